@@ -1,0 +1,190 @@
+#include "machine/machine.h"
+#include "machine/sh2.h"
+
+namespace vantor::machine {
+
+uint8_t* g_codeBase = nullptr;
+uint64_t g_codeSize = 0;
+uint8_t* g_codeMap = nullptr;
+uint64_t g_codeEpoch = 1;
+uint64_t g_activity = 0;
+uint64_t g_hardware = 0;
+std::vector<HardwareWrite>* g_hardwareWrites = nullptr;
+
+namespace {
+
+// High work RAM and its mirrors, cached or not.
+inline bool InHighRam(uint32_t a) { return (a & 0xC6000000) == 0x06000000; }
+inline bool InLowRam(uint32_t a) { return (a & 0xC7F00000) == 0x00200000; }
+
+inline void CountRead(uint32_t a) {
+  ++g_activity;
+  if (!InLowRam(a))
+    ++g_hardware;
+}
+
+inline void CheckCodeWrite(const uint8_t* host) {
+  const uint64_t offset = static_cast<uint64_t>(host - g_codeBase);
+  if (offset < g_codeSize && g_codeMap[offset >> 6] != 0)
+    ++g_codeEpoch;
+}
+
+// Counts a slow-path write; true when it should go on to its device.
+inline void CountWrite(uint32_t a, uint32_t value, uint8_t size) {
+  if (InLowRam(a))
+    return;
+  ++g_hardware;
+  if (g_hardwareWrites)
+    g_hardwareWrites->push_back({a, value, size});
+}
+
+} // namespace
+
+uint8_t SH2::Read8(uint32_t a) {
+  if (InHighRam(a))
+    return machine->ramHigh[a & 0xFFFFF];
+  CountRead(a);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    return static_cast<uint8_t>(machine->BusRead8(a & 0x07FFFFFF));
+  case 6:
+    return cacheArray[a & 0xFFF];
+  case 7:
+    return a >= 0xFFFFFE00 ? static_cast<uint8_t>(ReadRegister(a & 0x1FF, 1)) : 0;
+  default:
+    return 0;
+  }
+}
+
+uint16_t SH2::Read16(uint32_t a) {
+  a &= ~1u;
+  if (InHighRam(a)) {
+    const uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+  }
+  CountRead(a);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    return static_cast<uint16_t>(machine->BusRead16(a & 0x07FFFFFF));
+  case 6: {
+    const uint8_t* p = cacheArray + (a & 0xFFF);
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+  }
+  case 7:
+    return a >= 0xFFFFFE00 ? static_cast<uint16_t>(ReadRegister(a & 0x1FF, 2)) : 0;
+  default:
+    return 0;
+  }
+}
+
+uint32_t SH2::Read32(uint32_t a) {
+  a &= ~3u;
+  if (InHighRam(a)) {
+    const uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  }
+  CountRead(a);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    return machine->BusRead32(a & 0x07FFFFFF);
+  case 6: {
+    const uint8_t* p = cacheArray + (a & 0xFFF);
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  }
+  case 7:
+    return a >= 0xFFFFFE00 ? ReadRegister(a & 0x1FF, 4) : 0;
+  default:
+    return 0;
+  }
+}
+
+void SH2::Write8(uint32_t a, uint8_t v) {
+  ++g_activity;
+  if (InHighRam(a)) {
+    uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
+    *p = v;
+    CheckCodeWrite(p);
+    return;
+  }
+  CountWrite(a, v, 1);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    machine->BusWrite8(a & 0x07FFFFFF, v);
+    break;
+  case 6:
+    cacheArray[a & 0xFFF] = v;
+    break;
+  case 7:
+    if (a >= 0xFFFFFE00)
+      WriteRegister(a & 0x1FF, 1, v);
+    break;
+  default:
+    break;
+  }
+}
+
+void SH2::Write16(uint32_t a, uint16_t v) {
+  a &= ~1u;
+  ++g_activity;
+  if (InHighRam(a)) {
+    uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+    CheckCodeWrite(p);
+    return;
+  }
+  CountWrite(a, v, 2);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    machine->BusWrite16(a & 0x07FFFFFF, v);
+    break;
+  case 6: {
+    uint8_t* p = cacheArray + (a & 0xFFF);
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+    break;
+  }
+  case 7:
+    if (a >= 0xFFFFFE00)
+      WriteRegister(a & 0x1FF, 2, v);
+    break;
+  default:
+    break;
+  }
+}
+
+void SH2::Write32(uint32_t a, uint32_t v) {
+  a &= ~3u;
+  ++g_activity;
+  if (InHighRam(a)) {
+    uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+    CheckCodeWrite(p);
+    return;
+  }
+  CountWrite(a, v, 4);
+  switch (a >> 29) {
+  case 0: case 1: case 2:
+    machine->BusWrite32(a & 0x07FFFFFF, v);
+    break;
+  case 6: {
+    uint8_t* p = cacheArray + (a & 0xFFF);
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+    break;
+  }
+  case 7:
+    if (a >= 0xFFFFFE00)
+      WriteRegister(a & 0x1FF, 4, v);
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace vantor::machine
