@@ -18,7 +18,7 @@ constexpr uint64_t kCodeLine = 64;
 // or validated code raises the code epoch. Writes are aligned to their size,
 // so the first byte's line is the line of the whole unit.
 inline void CheckCodeWrite(const uint8_t* host) {
-  const uint64_t offset = static_cast<uint64_t>(host - g_codeBase);
+  const uint64_t offset = reinterpret_cast<uintptr_t>(host) - reinterpret_cast<uintptr_t>(g_codeBase);
   if (offset < g_codeSize && g_codeMap[offset / kCodeLine] != 0)
     ++g_codeEpoch;
 }
