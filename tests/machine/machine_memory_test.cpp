@@ -64,6 +64,16 @@ void Write(SH2& cpu, uint32_t address, int size) {
     cpu.Write32(address, 0x33333333);
 }
 
+template <size_t N>
+void ExpectEpochRaises(SH2& cpu, const EpochCase (&cases)[N]) {
+  for (const EpochCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = g_codeEpoch;
+    Write(cpu, c.address, c.size);
+    EXPECT_EQ(g_codeEpoch - before, c.raises);
+  }
+}
+
 TEST_F(MemoryTracking, WritesIntoCodeLinesOfHighRamRaiseTheEpoch) {
   Watch(m().ramHigh, {0x4000, 0x8040});
   const EpochCase cases[] = {
@@ -79,12 +89,7 @@ TEST_F(MemoryTracking, WritesIntoCodeLinesOfHighRamRaiseTheEpoch) {
       {"purge area, unmarked", 0x46004100, 4, 0},
       {"low RAM is not this window", 0x00204000, 4, 0},
   };
-  for (const EpochCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint64_t before = g_codeEpoch;
-    Write(m().master, c.address, c.size);
-    EXPECT_EQ(g_codeEpoch - before, c.raises);
-  }
+  ExpectEpochRaises(m().master, cases);
 }
 
 TEST_F(MemoryTracking, LowRamWritesThroughTheBusCheckEveryHalf) {
@@ -96,12 +101,7 @@ TEST_F(MemoryTracking, LowRamWritesThroughTheBusCheckEveryHalf) {
       {"mirror-free end of low RAM", 0x002FFFFC, 4, 0},
       {"outside the line", 0x00200140, 4, 0},
   };
-  for (const EpochCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint64_t before = g_codeEpoch;
-    Write(m().slave, c.address, c.size);
-    EXPECT_EQ(g_codeEpoch - before, c.raises);
-  }
+  ExpectEpochRaises(m().slave, cases);
   // The bus itself, as DMA and the native BIOS use it, makes the same test.
   const uint64_t before = g_codeEpoch;
   m().BusWrite8(0x0200120, 1);
