@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "machine/machine.h"
+#include "machine_fixture.h"
 
 using namespace vantor::machine;
 
@@ -30,15 +31,7 @@ void ExpectReads(Machine& m, const ReadCase (&cases)[N]) {
   }
 }
 
-class BusDevices : public ::testing::Test {
-protected:
-  void SetUp() override {
-    machine = std::make_unique<Machine>();
-    machine->Reset(true);
-  }
-  Machine& m() { return *machine; }
-  std::unique_ptr<Machine> machine;
-};
+using BusDevices = MachineTest;
 
 TEST_F(BusDevices, SmpcRegistersSitAtOddOffsets) {
   for (int i = 0; i < 32; ++i)

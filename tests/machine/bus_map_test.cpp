@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "machine_fixture.h"
 
 using namespace vantor::machine;
 
@@ -134,14 +135,7 @@ uint64_t Digest(Machine& m) {
   return h;
 }
 
-class BusMap : public ::testing::Test {
-protected:
-  void SetUp() override {
-    machine = std::make_unique<Machine>();
-    machine->Reset(true);
-  }
-  std::unique_ptr<Machine> machine;
-};
+using BusMap = MachineTest;
 
 TEST_F(BusMap, MemoriesAtStartEndAndMirrorsInEverySizeAndArea) {
   for (const MemoryCase& c : kWritable) {

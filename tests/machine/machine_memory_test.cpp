@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine_fixture.h"
 
 using namespace vantor::machine;
 
 namespace {
 
 // Saves and restores the process-wide tracking globals around each test.
-class MemoryTracking : public ::testing::Test {
+class MemoryTracking : public MachineTest {
 protected:
   void SetUp() override {
-    machine = std::make_unique<Machine>();
-    machine->Reset(true);
+    MachineTest::SetUp();
     saved = {g_codeBase, g_codeSize, g_codeMap, g_hardwareWrites};
   }
   void TearDown() override {
@@ -36,9 +36,6 @@ protected:
     g_codeSize = 1 << 20;
     g_codeMap = map.data();
   }
-  Machine& m() { return *machine; }
-
-  std::unique_ptr<Machine> machine;
   std::vector<uint8_t> map;
   struct {
     uint8_t* base;
