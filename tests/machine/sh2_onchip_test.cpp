@@ -192,6 +192,7 @@ TEST_F(OnChip, TimerCompareAndOverflowFlags) {
       {"overflow past both compares", 0xFFF0, 0xFFFF, 0xFFFF, 0x00, 0x20, 0x0010, 0x0E},
       {"compare A clears the counter", 0x00F0, 0x0100, 0xFFFF, 0x01, 0x20, 0x0010, 0x09},
       {"compare A without clearing", 0x00F0, 0x0100, 0xFFFF, 0x00, 0x20, 0x0110, 0x08},
+      {"counter clear set, no match", 0x0010, 0x0100, 0xFFFF, 0x01, 0x20, 0x0030, 0x01},
       {"compare B", 0x00F0, 0xFFFF, 0x0105, 0x00, 0x20, 0x0110, 0x04},
       {"match on the last tick", 0x00F0, 0x0110, 0xFFFF, 0x00, 0x20, 0x0110, 0x08},
       {"compare already passed", 0x0200, 0x0100, 0x0100, 0x00, 0x20, 0x0220, 0x00},
@@ -428,6 +429,17 @@ TEST_F(OnChip, DmaAddressModes) {
   EXPECT_EQ(ram[0x30001], 4);
 }
 
+TEST_F(OnChip, DmaCountZeroMovesTwoToTheTwentyFourUnits) {
+  machine->ramHigh[0x10000] = 0x5A;
+  cpu.WriteRegister(0x1B0, 4, 1);
+  cpu.WriteRegister(0x180, 4, 0x06010000);
+  cpu.WriteRegister(0x184, 4, 0x06100000);
+  cpu.WriteRegister(0x188, 4, 0);
+  cpu.WriteRegister(0x18C, 4, 0x4001); // fixed source, incrementing byte destination
+  EXPECT_EQ(cpu.dma[0].DAR, 0x07100000u);
+  EXPECT_EQ(machine->ramHigh[0xFFFFF], 0x5A); // every byte of the wrapped RAM
+}
+
 TEST_F(OnChip, DmaRunsOnlyWhenEnabledAndNotFinished) {
   machine->ramHigh[0x10000] = 0x99;
   struct Case {
@@ -454,13 +466,20 @@ TEST_F(OnChip, DmaRunsOnlyWhenEnabledAndNotFinished) {
   cpu.WriteRegister(0x1B0, 4, 1);
   EXPECT_EQ(machine->ramHigh[0x20000], 0x99);
   EXPECT_EQ(cpu.dma[0].CHCR, 0x0003u);
-  // TE cannot be set by software and stops a second run.
+  // A set TE stops a second run until software writes it 0.
   machine->ramHigh[0x20000] = 0;
   cpu.dma[0].TCR = 1;
   cpu.WriteRegister(0x18C, 4, 0x0003);
   EXPECT_EQ(machine->ramHigh[0x20000], 0);
-  cpu.WriteRegister(0x18C, 4, 0x0001); // writing TE 0 clears it and the channel runs
+  cpu.WriteRegister(0x18C, 4, 0x0001);
   EXPECT_EQ(machine->ramHigh[0x20000], 0x99);
+  // Software cannot set TE: writing it 1 while clear starts the channel.
+  machine->ramHigh[0x20000] = 0;
+  cpu.WriteRegister(0x18C, 4, 0x0000);
+  cpu.dma[0] = {0x06010000, 0x06020000, 1, 0, 0};
+  cpu.WriteRegister(0x18C, 4, 0x0003);
+  EXPECT_EQ(machine->ramHigh[0x20000], 0x99);
+  EXPECT_EQ(cpu.dma[0].TCR, 0u);
 }
 
 TEST_F(OnChip, DmaEndInterrupts) {
