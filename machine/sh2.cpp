@@ -62,7 +62,8 @@ namespace {
 
 // A fixed block of the section, assembled field by field so that reserved
 // bytes are written as zeros (never struct padding). Loading copies the
-// block back into the fields; a failed read leaves the fields as they were.
+// block back into the fields; a failed read leaves the packed bytes, so the
+// fields keep their values.
 template <size_t N, typename Visit>
 void Block(Archive& archive, Visit visit) {
   unsigned char bytes[N] = {};

@@ -134,13 +134,19 @@ struct SH2 {
   void TakeInterrupt();
   void EnterException(uint8_t vector, uint32_t returnAddress);
 
-  // sh2_onchip.cpp: on-chip registers, free-running timer, divider, DMA
+  // sh2_onchip.cpp: the on-chip register area (offset from 0xFFFFFE00)
   uint32_t ReadRegister(uint32_t offset, uint32_t size);
   void WriteRegister(uint32_t offset, uint32_t size, uint32_t value);
+
+  // sh2_timer.cpp: free-running timer
   void SyncTimer();
   void TriggerInputCapture();
+
+  // sh2_divider.cpp: hardware divider
   void Divide32();
   void Divide64();
+
+  // sh2_dma.cpp: on-chip DMA channels
   void RunDma(uint32_t channel);
 
   // sh2_memory.cpp: the processor's view of its address space

@@ -144,7 +144,8 @@ constexpr std::array<OpPattern, kOpPatternCount> kPatternTable = {{
     {JSR_AtRm, 0, 0xF0FF, 0x400B},
     {TRAPA_Imm, 0, 0xFF00, 0xC300},
     {RTE, 0, 0xFFFF, 0x002B},
-    {RTS, 0, 0xFFFF, 0x000B},}};
+    {RTS, 0, 0xFFFF, 0x000B},
+}};
 
 constexpr std::array<uint8_t, 83> kCycleTable = {
     3, 3, 3, 1, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1, 1, 1,
@@ -152,7 +153,8 @@ constexpr std::array<uint8_t, 83> kCycleTable = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 3,
     3, 2, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
     1, 1, 4, 1, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
-    1, 4, 2,};
+    1, 4, 2,
+};
 
 constinit const std::array<OpPattern, kOpPatternCount> kOpPatterns = kPatternTable;
 constinit const std::array<uint8_t, 83> kOpCycleTable = kCycleTable;
@@ -299,7 +301,8 @@ constinit const std::array<const char*, kOpKindCount> kOpMnemonics = {
     "JSR @Rm",
     "TRAPA #imm",
     "RTE",
-    "RTS",    "illegal",
+    "RTS",
+    "illegal",
 };
 
 namespace {

@@ -53,7 +53,9 @@ struct Archive {
   // A byte vector: 64-bit length, then the bytes. Loading never trusts the
   // length beyond the bytes that remain, so a foreign stream cannot make it
   // allocate.
-  void Vec(std::vector<unsigned char>& v) {
+  template <typename T>
+  void Vec(std::vector<T>& v) {
+    static_assert(sizeof(T) == 1 && std::is_trivially_copyable_v<T>, "byte vectors only");
     if (writing) {
       uint64_t length = v.size();
       Value(length);
