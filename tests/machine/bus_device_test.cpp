@@ -170,6 +170,8 @@ TEST_F(BusDevices, InterProcessorSignalsReachTheOtherProcessor) {
     EXPECT_EQ(sender.leaveRequest, 1);
     EXPECT_EQ(sender.interruptPending, 1);
     EXPECT_EQ(target.leaveRequest, 0);
+    EXPECT_NE(target.FTCSR & 0x80, 0) << "the target's timer captured";
+    EXPECT_EQ(sender.FTCSR & 0x80, 0);
     EXPECT_EQ(m().interleave, kInterleaveWindow);
     EXPECT_EQ(m().BusRead32(c.address & ~3u), 0xFFFFFFFFu);
   }

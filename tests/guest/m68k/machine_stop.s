@@ -1,0 +1,12 @@
+| The sound CPU marks sound RAM once and stops to wait for an interrupt
+| that never comes.
+    .text
+    .global _start
+vectors:
+    .long   0x00001000          | initial supervisor stack
+    .long   _start              | initial program counter
+    .org    0x400
+_start:
+    move.w  #0x1234, 0x2000
+    stop    #0x2700
+    bra     _start
