@@ -69,33 +69,33 @@ Record FindRecord(const std::vector<uint8_t>& iso, uint32_t directoryLba, const 
 
 class DiscFilesTest : public ::testing::Test {
 protected:
-  test_disc::DiscPaths Make(const test_disc::DiscSpec& spec, const std::string& stem = "disc") {
+  test_disc::DiscPaths Make(const test_disc::DiscContents& contents, const std::string& stem = "disc") {
     test_disc::DiscPaths paths;
     std::string error;
-    EXPECT_TRUE(test_disc::MakeTestDisc(spec, temp.path, stem, paths, error)) << error;
+    EXPECT_TRUE(test_disc::MakeTestDisc(contents, temp.path, stem, paths, error)) << error;
     return paths;
   }
   test_disc::TempFolder temp;
 };
 
-test_disc::DiscSpec GameLikeSpec() {
-  test_disc::DiscSpec spec;
-  spec.program = testing_support::LoadGuest("skeleton").bytes;
-  spec.loadAddress = 0x06004000;
-  spec.files = {
+test_disc::DiscContents GameLikeContents() {
+  test_disc::DiscContents contents;
+  contents.program = testing_support::LoadGuest("skeleton").bytes;
+  contents.loadAddress = 0x06004000;
+  contents.files = {
       {"A.DAT", Pattern(5000, 1)},
       {"EMPTY.DAT", {}},
       {"SECTOR.BIN", Pattern(2048, 2)},
       {"DATA/LEVEL1.DAT", Pattern(9000, 3)},
       {"DATA/MAPS/MAP01.DAT", Pattern(100, 4)},
   };
-  return spec;
+  return contents;
 }
 
 // The same disc written three ways reads back the same through each.
 TEST_F(DiscFilesTest, IsoCueAndRawAgree) {
-  const test_disc::DiscSpec spec = GameLikeSpec();
-  const test_disc::DiscPaths paths = Make(spec);
+  const test_disc::DiscContents contents = GameLikeContents();
+  const test_disc::DiscPaths paths = Make(contents);
   const std::string kinds[] = {paths.iso, paths.cue, paths.raw};
   DiscFiles discs[3];
   for (int i = 0; i < 3; ++i)
@@ -105,19 +105,19 @@ TEST_F(DiscFilesTest, IsoCueAndRawAgree) {
   ASSERT_EQ(iso.image.tracks.size(), 1u);
   const uint32_t sectors = iso.image.tracks[0].lastFad - iso.image.tracks[0].firstFad + 1;
   EXPECT_EQ(sectors, Load(paths.iso).size() / 2048);
-  EXPECT_EQ(iso.systemArea, test_disc::BootArea(spec.loadAddress, spec.title));
+  EXPECT_EQ(iso.systemArea, test_disc::BootArea(contents.loadAddress, contents.title));
 
   std::vector<uint8_t> program;
   ASSERT_TRUE(iso.ReadFirstFile(program));
-  EXPECT_EQ(program, spec.program);
+  EXPECT_EQ(program, contents.program);
   EXPECT_EQ(iso.firstFile, iso.files.at("0START.BIN"));
-  for (const test_disc::DiscFile& file : spec.files) {
+  for (const test_disc::DiscFile& file : contents.files) {
     std::string name = fs::path(file.path).filename().string();
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(iso.Read(name, bytes)) << name;
     EXPECT_EQ(bytes, file.bytes) << name;
   }
-  EXPECT_EQ(iso.files.size(), spec.files.size() + 1);
+  EXPECT_EQ(iso.files.size(), contents.files.size() + 1);
 
   for (int i = 1; i < 3; ++i) {
     SCOPED_TRACE(kinds[i]);
@@ -131,7 +131,7 @@ TEST_F(DiscFilesTest, IsoCueAndRawAgree) {
     EXPECT_EQ(other.firstFile, iso.firstFile);
     std::vector<uint8_t> otherProgram;
     ASSERT_TRUE(other.ReadFirstFile(otherProgram));
-    EXPECT_EQ(otherProgram, spec.program);
+    EXPECT_EQ(otherProgram, contents.program);
     uint8_t a[2048], b[2048];
     for (uint32_t lba = 0; lba < sectors; ++lba) {
       ASSERT_TRUE(iso.ReadSector(lba, a));
@@ -143,12 +143,12 @@ TEST_F(DiscFilesTest, IsoCueAndRawAgree) {
 }
 
 TEST_F(DiscFilesTest, AudioTracksFollowTheDataTrack) {
-  test_disc::DiscSpec spec;
-  spec.program = Pattern(3000, 9);
+  test_disc::DiscContents contents;
+  contents.program = Pattern(3000, 9);
   std::vector<uint8_t> first = Pattern(10000, 5);      // 5 sectors, the last one padded
   std::vector<uint8_t> second = Pattern(3 * 2352, 6);  // exactly 3 sectors
-  spec.audioTracks = {first, second};
-  const test_disc::DiscPaths paths = Make(spec);
+  contents.audioTracks = {first, second};
+  const test_disc::DiscPaths paths = Make(contents);
   ASSERT_EQ(paths.trackFiles.size(), 3u);
 
   DiscFiles disc;
@@ -202,20 +202,20 @@ TEST_F(DiscFilesTest, AudioTracksFollowTheDataTrack) {
   EXPECT_FALSE(disc.image.ReadUserData(track2, sector));     // audio
   std::vector<uint8_t> program;
   ASSERT_TRUE(disc.ReadFirstFile(program));
-  EXPECT_EQ(program, spec.program);
+  EXPECT_EQ(program, contents.program);
 }
 
 // A broken image is refused with a message saying what is wrong.
 TEST_F(DiscFilesTest, BrokenImagesAreClearErrors) {
-  test_disc::DiscSpec spec;
-  spec.program = Pattern(3000, 7);
-  spec.files = {{"SUB/INNER/X.DAT", Pattern(100, 8)}};
+  test_disc::DiscContents contents;
+  contents.program = Pattern(3000, 7);
+  contents.files = {{"SUB/INNER/X.DAT", Pattern(100, 8)}};
   for (int i = 0; i < 60; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "T%07d.DAT", i);
-    spec.files.push_back({name, Pattern(10, static_cast<uint8_t>(i))});
+    contents.files.push_back({name, Pattern(10, static_cast<uint8_t>(i))});
   }
-  const test_disc::DiscPaths paths = Make(spec);
+  const test_disc::DiscPaths paths = Make(contents);
   const std::vector<uint8_t> iso = Load(paths.iso);
   const uint32_t root = RootLba(iso);
   const std::string folder = temp.path;
@@ -315,7 +315,7 @@ TEST_F(DiscFilesTest, BrokenImagesAreClearErrors) {
        "points back into itself or a parent directory"},
       {"a root holding only a folder",
        [&] {
-         test_disc::DiscSpec alone;
+         test_disc::DiscContents alone;
          alone.program = {1, 2, 3};
          test_disc::DiscPaths only = Make(alone, "alone");
          std::vector<uint8_t> bytes = Load(only.iso);
@@ -341,10 +341,10 @@ TEST_F(DiscFilesTest, BrokenImagesAreClearErrors) {
 
 // A size larger than the image is cut to what the image holds.
 TEST_F(DiscFilesTest, SizesAreCutToTheImage) {
-  test_disc::DiscSpec spec;
-  spec.program = Pattern(3000, 7);
-  spec.files = {{"SUB/X.DAT", Pattern(100, 8)}, {"ZLAST.DAT", Pattern(6000, 9)}};
-  const test_disc::DiscPaths paths = Make(spec);
+  test_disc::DiscContents contents;
+  contents.program = Pattern(3000, 7);
+  contents.files = {{"SUB/X.DAT", Pattern(100, 8)}, {"ZLAST.DAT", Pattern(6000, 9)}};
+  const test_disc::DiscPaths paths = Make(contents);
   const std::vector<uint8_t> iso = Load(paths.iso);
   const uint32_t root = RootLba(iso);
   const uint32_t sectors = static_cast<uint32_t>(iso.size() / 2048);
@@ -364,7 +364,7 @@ TEST_F(DiscFilesTest, SizesAreCutToTheImage) {
     std::vector<uint8_t> read;
     ASSERT_TRUE(disc.ReadFirstFile(read));
     ASSERT_EQ(read.size(), size_t(sectors - program.extent) * 2048);
-    EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 3000), spec.program);
+    EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 3000), contents.program);
     EXPECT_EQ(disc.firstFile.size, read.size());
   }
   {
@@ -390,7 +390,7 @@ TEST_F(DiscFilesTest, SizesAreCutToTheImage) {
     ASSERT_TRUE(disc.Open(temp.File("cut.iso"))) << disc.error;
     std::vector<uint8_t> read;
     ASSERT_TRUE(disc.Read("zlast.dat", read));
-    EXPECT_EQ(read, std::vector<uint8_t>(spec.files[1].bytes.begin(), spec.files[1].bytes.begin() + 4096));
+    EXPECT_EQ(read, std::vector<uint8_t>(contents.files[1].bytes.begin(), contents.files[1].bytes.begin() + 4096));
   }
   {
     SCOPED_TRACE("extent past the image");
@@ -403,31 +403,31 @@ TEST_F(DiscFilesTest, SizesAreCutToTheImage) {
 }
 
 TEST_F(DiscFilesTest, NamesAndTheirClashes) {
-  test_disc::DiscSpec spec;
-  spec.program = Pattern(100, 1);
+  test_disc::DiscContents contents;
+  contents.program = Pattern(100, 1);
   // Walk order of the root: 0START.BIN, 0T/, A.DAT, EMPTY.DAT, ZZ/.
-  spec.files = {
+  contents.files = {
       {"0T/X/A.DAT", Pattern(10, 2)}, {"0T/X/B.DAT", Pattern(10, 3)}, {"A.DAT", Pattern(10, 4)},
       {"EMPTY.DAT", {}},              {"ZZ/Y/A.DAT", Pattern(10, 5)}, {"ZZ/Y/B.DAT", Pattern(10, 6)},
       {"ZZ/D1/D2/D3/D4/D5/D6/D7/EIGHT.DAT", Pattern(10, 7)},
       {"ZZ/D1/D2/D3/D4/D5/D6/D7/D8/NINE.DAT", Pattern(10, 8)},
   };
   DiscFiles disc;
-  ASSERT_TRUE(disc.Open(Make(spec).iso)) << disc.error;
+  ASSERT_TRUE(disc.Open(Make(contents).iso)) << disc.error;
   struct {
     const char* name;
     bool found;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"a.dat", true, spec.files[2].bytes},    // the root's file wins over both folders
-      {"A.DAT", true, spec.files[2].bytes},
-      {"b.Dat", true, spec.files[1].bytes},    // the folder met first wins
+      {"a.dat", true, contents.files[2].bytes},    // the root's file wins over both folders
+      {"A.DAT", true, contents.files[2].bytes},
+      {"b.Dat", true, contents.files[1].bytes},    // the folder met first wins
       {"empty.dat", true, {}},
-      {"eight.dat", true, spec.files[6].bytes}, // eight levels below the root
+      {"eight.dat", true, contents.files[6].bytes}, // eight levels below the root
       {"nine.dat", false, {}},                 // nine levels: not read
       {"A.DAT;1", false, {}},
       {"X", false, {}},
-      {"0start.bin", true, spec.program},
+      {"0start.bin", true, contents.program},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

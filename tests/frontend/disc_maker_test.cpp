@@ -66,13 +66,13 @@ void ExpectParityValid(const uint8_t* sector) {
 
 TEST(DiscMaker, RawSectorsCarryHeaderDataAndCheckCodes) {
   test_disc::TempFolder temp;
-  test_disc::DiscSpec spec;
+  test_disc::DiscContents contents;
   for (int i = 0; i < 5000; ++i)
-    spec.program.push_back(static_cast<uint8_t>(i * 7));
-  spec.files = {{"DATA/LEVEL1.DAT", std::vector<uint8_t>(3000, 0xA5)}};
+    contents.program.push_back(static_cast<uint8_t>(i * 7));
+  contents.files = {{"DATA/LEVEL1.DAT", std::vector<uint8_t>(3000, 0xA5)}};
   test_disc::DiscPaths paths;
   std::string error;
-  ASSERT_TRUE(test_disc::MakeTestDisc(spec, temp.path, "disc", paths, error)) << error;
+  ASSERT_TRUE(test_disc::MakeTestDisc(contents, temp.path, "disc", paths, error)) << error;
   std::vector<uint8_t> iso = Load(paths.iso);
   std::vector<uint8_t> raw = Load(paths.raw);
   ASSERT_EQ(iso.size() % 2048, 0u);
@@ -156,13 +156,13 @@ TEST(DiscMaker, RefusesDiscsItCannotMakeRight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     test_disc::TempFolder temp;
-    test_disc::DiscSpec spec;
-    spec.program = {0, 9};
-    spec.files = c.files;
-    spec.audioTracks = c.audio;
+    test_disc::DiscContents contents;
+    contents.program = {0, 9};
+    contents.files = c.files;
+    contents.audioTracks = c.audio;
     test_disc::DiscPaths paths;
     std::string error;
-    EXPECT_FALSE(test_disc::MakeTestDisc(spec, temp.path, "disc", paths, error));
+    EXPECT_FALSE(test_disc::MakeTestDisc(contents, temp.path, "disc", paths, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }

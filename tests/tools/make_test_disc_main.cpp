@@ -33,7 +33,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-  test_disc::DiscSpec spec;
+  test_disc::DiscContents contents;
   std::string programPath;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
       unsigned long value = std::strtoul(argv[++i], &end, 16);
       if (*end != '\0' || value > 0xFFFFFFFFul)
         return Usage();
-      spec.loadAddress = static_cast<uint32_t>(value);
+      contents.loadAddress = static_cast<uint32_t>(value);
     } else if (argument == "--name" && hasValue) {
-      spec.programName = argv[++i];
+      contents.programName = argv[++i];
     } else if (argument == "--file" && hasValue) {
       std::string value = argv[++i];
       size_t equals = value.find('=');
@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "test disc: cannot read '%s'\n", value.substr(equals + 1).c_str());
         return 1;
       }
-      spec.files.push_back(std::move(file));
+      contents.files.push_back(std::move(file));
     } else if (argument == "--audio" && hasValue) {
-      spec.audioTracks.emplace_back();
-      if (!Load(argv[++i], spec.audioTracks.back())) {
+      contents.audioTracks.emplace_back();
+      if (!Load(argv[++i], contents.audioTracks.back())) {
         std::fprintf(stderr, "test disc: cannot read '%s'\n", argv[i]);
         return 1;
       }
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
   }
   if (programPath.empty() || positional.size() != 2)
     return Usage();
-  if (!Load(programPath, spec.program)) {
+  if (!Load(programPath, contents.program)) {
     std::fprintf(stderr, "test disc: cannot read '%s'\n", programPath.c_str());
     return 1;
   }
   test_disc::DiscPaths paths;
   std::string error;
-  if (!test_disc::MakeTestDisc(spec, positional[0], positional[1], paths, error)) {
+  if (!test_disc::MakeTestDisc(contents, positional[0], positional[1], paths, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

@@ -110,12 +110,12 @@ std::vector<uint8_t> BootArea(uint32_t loadAddress, const std::string& title) {
   return area;
 }
 
-bool WriteIso(const DiscSpec& spec, const std::string& isoPath, std::string& error) {
-  const std::string programName = Upper(spec.programName);
-  for (const DiscFile& file : spec.files) {
+bool WriteIso(const DiscContents& contents, const std::string& isoPath, std::string& error) {
+  const std::string programName = Upper(contents.programName);
+  for (const DiscFile& file : contents.files) {
     std::string top = Upper(file.path.substr(0, file.path.find('/')));
     if (top <= programName) {
-      error = "test disc: '" + file.path + "' would come before the start-up program '" + spec.programName +
+      error = "test disc: '" + file.path + "' would come before the start-up program '" + contents.programName +
               "' in the root directory";
       return false;
     }
@@ -130,13 +130,13 @@ bool WriteIso(const DiscSpec& spec, const std::string& isoPath, std::string& err
     error = "test disc: cannot make '" + root.string() + "'";
     return false;
   }
-  bool ok = WriteFile((root / spec.programName).string(), spec.program, error);
-  for (size_t i = 0; ok && i < spec.files.size(); ++i) {
-    fs::path path = root / spec.files[i].path;
+  bool ok = WriteFile((root / contents.programName).string(), contents.program, error);
+  for (size_t i = 0; ok && i < contents.files.size(); ++i) {
+    fs::path path = root / contents.files[i].path;
     fs::create_directories(path.parent_path(), ec);
-    ok = WriteFile(path.string(), spec.files[i].bytes, error);
+    ok = WriteFile(path.string(), contents.files[i].bytes, error);
   }
-  ok = ok && WriteFile(bootPath, BootArea(spec.loadAddress, spec.title), error);
+  ok = ok && WriteFile(bootPath, BootArea(contents.loadAddress, contents.title), error);
   // Plain ISO 9660 as on the console's discs: no Rock Ridge; fixed dates so
   // the same input gives the same image.
   ok = ok && Run({"xorriso", "-as", "mkisofs", "--norock", "-no-pad", "-V", "SKYREND_TEST",
@@ -220,7 +220,7 @@ bool WriteCueFromIso(const std::string& isoPath, const std::vector<std::vector<u
   return WriteFile(cuePath, std::vector<uint8_t>(sheet.begin(), sheet.end()), error);
 }
 
-bool MakeTestDisc(const DiscSpec& spec, const std::string& folder, const std::string& stem, DiscPaths& out,
+bool MakeTestDisc(const DiscContents& contents, const std::string& folder, const std::string& stem, DiscPaths& out,
                   std::string& error) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -229,8 +229,8 @@ bool MakeTestDisc(const DiscSpec& spec, const std::string& folder, const std::st
   out.iso = base.string() + ".iso";
   out.cue = base.string() + ".cue";
   out.raw = base.string() + ".img";
-  return WriteIso(spec, out.iso, error) && WriteRawFromIso(out.iso, out.raw, error) &&
-         WriteCueFromIso(out.iso, spec.audioTracks, out.cue, out.trackFiles, error);
+  return WriteIso(contents, out.iso, error) && WriteRawFromIso(out.iso, out.raw, error) &&
+         WriteCueFromIso(out.iso, contents.audioTracks, out.cue, out.trackFiles, error);
 }
 
 } // namespace test_disc

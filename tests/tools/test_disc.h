@@ -20,7 +20,7 @@ struct DiscFile {
   std::vector<uint8_t> bytes;
 };
 
-struct DiscSpec {
+struct DiscContents {
   std::vector<uint8_t> program;          // flat SH-2 binary
   std::string programName = "0START.BIN"; // must sort before every other root entry
   uint32_t loadAddress = 0x06004000;
@@ -41,7 +41,7 @@ struct DiscPaths {
 // 0xE00 a jump to the load address.
 std::vector<uint8_t> BootArea(uint32_t loadAddress, const std::string& title);
 // Writes the ISO image with xorriso (which must be on PATH).
-bool WriteIso(const DiscSpec& spec, const std::string& isoPath, std::string& error);
+bool WriteIso(const DiscContents& contents, const std::string& isoPath, std::string& error);
 // Writes the ISO's sectors as raw mode 1 sectors from FAD 150 on.
 bool WriteRawFromIso(const std::string& isoPath, const std::string& rawPath, std::string& error);
 // Writes a CUE sheet with one file per track: "<stem> (Track NN).bin" beside
@@ -51,7 +51,7 @@ bool WriteCueFromIso(const std::string& isoPath, const std::vector<std::vector<u
                      const std::string& cuePath, std::vector<std::string>& trackFiles, std::string& error);
 // All three kinds in folder: <stem>.iso, <stem>.cue with its track files and
 // <stem>.img.
-bool MakeTestDisc(const DiscSpec& spec, const std::string& folder, const std::string& stem, DiscPaths& out,
+bool MakeTestDisc(const DiscContents& contents, const std::string& folder, const std::string& stem, DiscPaths& out,
                   std::string& error);
 
 } // namespace test_disc
