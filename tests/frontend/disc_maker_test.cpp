@@ -152,6 +152,8 @@ TEST(DiscMaker, RefusesDiscsItCannotMakeRight) {
       {"a root file sorting before the program", {{"00.BIN", {1}}}, {}, "before the start-up program"},
       {"a folder sorting before the program", {{"0A/X.BIN", {1}}}, {}, "before the start-up program"},
       {"an empty audio track", {}, {{}}, "audio track 2 is empty"},
+      {"a path leaving the disc", {{"A/../../X.BIN", {1}}}, {}, "is no path inside the disc"},
+      {"an absolute path", {{"/tmp/X.BIN", {1}}}, {}, "is no path inside the disc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -113,6 +113,15 @@ std::vector<uint8_t> BootArea(uint32_t loadAddress, const std::string& title) {
 bool WriteIso(const DiscContents& contents, const std::string& isoPath, std::string& error) {
   const std::string programName = Upper(contents.programName);
   for (const DiscFile& file : contents.files) {
+    // Files stay inside the disc's folder tree while it is staged.
+    fs::path path(file.path);
+    bool inside = !file.path.empty() && path.is_relative();
+    for (const fs::path& component : path)
+      inside = inside && component != "..";
+    if (!inside) {
+      error = "test disc: '" + file.path + "' is no path inside the disc";
+      return false;
+    }
     std::string top = Upper(file.path.substr(0, file.path.find('/')));
     if (top <= programName) {
       error = "test disc: '" + file.path + "' would come before the start-up program '" + contents.programName +
