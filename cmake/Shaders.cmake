@@ -10,7 +10,7 @@
 #   unsigned char const k_quad_vert_spirv[];  std::size_t const k_quad_vert_spirv_size;
 #   char const k_quad_vert_msl[];             (NUL-terminated)
 # declared in the generated header "<target>_shaders.h" on the target's
-# include path.
+# include path. Call it once per target, with all of the target's shaders.
 
 set(SKYREND_EMBED_SHADER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedShader.cmake CACHE INTERNAL "")
 
