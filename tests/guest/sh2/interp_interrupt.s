@@ -13,6 +13,14 @@ main:
     bra main
     nop
 
+lower_mask:
+    mov #0x40, r0
+    ldc r0, sr               ! mask 4: a level-5 request becomes pending
+    nop                      ! ...but is taken only after this one
+    nop
+    bra end
+    nop
+
 sleep_at:
     sleep
 after_sleep:
