@@ -189,3 +189,28 @@ TEST(InterpAdvance, ChecksLeaveRequestThenSleepThenRunner) {
     }
   }
 }
+
+// The runtime's single step: the cost of what it did, without touching
+// cycles and without looking at SLEEP.
+TEST(InterpAdvance, RecompInterpretNextReturnsTheStepCost) {
+  GuestRig rig("interp_interrupt");
+  SH2& cpu = rig.cpu();
+  cpu.vbr = rig.At("vectors");
+  cpu.sr = 0;
+  cpu.pc = rig.At("sleep_at");
+  cpu.cycles = 50;
+  EXPECT_EQ(cpu.RecompInterpretNext(), 1u);
+  EXPECT_EQ(cpu.sleeping, 1);
+  EXPECT_EQ(cpu.pc, rig.At("sleep_at"));
+  EXPECT_EQ(cpu.RecompInterpretNext(), 1u) << "runs the SLEEP again";
+  EXPECT_EQ(cpu.pc, rig.At("sleep_at"));
+  cpu.SetExternalInterrupt(3, 66);
+  EXPECT_EQ(cpu.RecompInterpretNext(), 9u);
+  EXPECT_EQ(cpu.pc, rig.At("h_return"));
+  EXPECT_EQ(rig.Long(cpu.r[15]), rig.At("sleep_at")) << "SLEEP not passed";
+  EXPECT_EQ(cpu.cycles, 50u);
+
+  CyclesRig cycles;
+  cycles.cpu().pc = cycles.At("first_mac");
+  EXPECT_EQ(cycles.cpu().RecompInterpretNext(), 3u);
+}
