@@ -230,82 +230,94 @@ constexpr std::array<uint8_t, 65536> BuildDecode() {
   return table;
 }
 
-constexpr std::array<Handler, kOpCount> BuildHandlers() {
-  std::array<Handler, kOpCount> h{};
-  h[kIllegal] = IllegalEncoding;
-  h[kImmediateToCcr] = ImmediateToCcr;
-  h[kImmediateToSr] = ImmediateToSr;
-  h[kImmediate] = Immediate;
-  h[kBitDynamic] = BitDynamic;
-  h[kBitStatic] = BitStatic;
-  h[kMovep] = Movep;
-  h[kMove] = Move;
-  h[kMovea] = Movea;
-  h[kMoveq] = Moveq;
-  h[kUnary] = Unary;
-  h[kMoveFromSr] = MoveFromSr;
-  h[kMoveFromCcr] = MoveFromCcr;
-  h[kMoveToCcr] = MoveToCcr;
-  h[kMoveToSr] = MoveToSr;
-  h[kNbcd] = Nbcd;
-  h[kSwap] = Swap;
-  h[kPea] = Pea;
-  h[kExt] = Ext;
-  h[kMovemToMemory] = MovemToMemory;
-  h[kMovemToRegisters] = MovemToRegisters;
-  h[kTst] = Tst;
-  h[kTas] = Tas;
-  h[kChk] = Chk;
-  h[kLea] = Lea;
-  h[kTrap] = Trap;
-  h[kLink] = Link;
-  h[kUnlk] = Unlk;
-  h[kMoveToUsp] = MoveToUsp;
-  h[kMoveFromUsp] = MoveFromUsp;
-  h[kResetDevices] = ResetDevices;
-  h[kNop] = Nop;
-  h[kStop] = Stop;
-  h[kRte] = Rte;
-  h[kRts] = Rts;
-  h[kTrapv] = Trapv;
-  h[kRtr] = Rtr;
-  h[kJsr] = Jsr;
-  h[kJmp] = Jmp;
-  h[kScc] = Scc;
-  h[kDbcc] = Dbcc;
-  h[kBranch] = Branch;
-  h[kQuick] = Quick;
-  h[kLogicToRegister] = LogicToRegister;
-  h[kLogicToMemory] = LogicToMemory;
-  h[kDivu] = Divu;
-  h[kDivs] = Divs;
-  h[kMulu] = Mulu;
-  h[kMuls] = Muls;
-  h[kDecimal] = Decimal;
-  h[kExg] = Exg;
-  h[kArithToRegister] = ArithToRegister;
-  h[kArithToMemory] = ArithToMemory;
-  h[kArithAddress] = ArithAddress;
-  h[kExtended] = Extended;
-  h[kCmp] = Cmp;
-  h[kCmpa] = Cmpa;
-  h[kCmpm] = Cmpm;
-  h[kEor] = Eor;
-  h[kShiftRegister] = ShiftRegister;
-  h[kShiftMemory] = ShiftMemory;
-  return h;
+// The handler of every family, with a record of which slots were filled so
+// that a family added to the enum without a handler fails the build.
+struct HandlerTable {
+  std::array<Handler, kOpCount> handlers{};
+  std::array<bool, kOpCount> filled{};
+  constexpr void Set(Op op, Handler handler) {
+    handlers[op] = handler;
+    filled[op] = true;
+  }
+};
+
+constexpr HandlerTable BuildHandlers() {
+  HandlerTable t;
+  t.Set(kIllegal, IllegalEncoding);
+  t.Set(kImmediateToCcr, ImmediateToCcr);
+  t.Set(kImmediateToSr, ImmediateToSr);
+  t.Set(kImmediate, Immediate);
+  t.Set(kBitDynamic, BitDynamic);
+  t.Set(kBitStatic, BitStatic);
+  t.Set(kMovep, Movep);
+  t.Set(kMove, Move);
+  t.Set(kMovea, Movea);
+  t.Set(kMoveq, Moveq);
+  t.Set(kUnary, Unary);
+  t.Set(kMoveFromSr, MoveFromSr);
+  t.Set(kMoveFromCcr, MoveFromCcr);
+  t.Set(kMoveToCcr, MoveToCcr);
+  t.Set(kMoveToSr, MoveToSr);
+  t.Set(kNbcd, Nbcd);
+  t.Set(kSwap, Swap);
+  t.Set(kPea, Pea);
+  t.Set(kExt, Ext);
+  t.Set(kMovemToMemory, MovemToMemory);
+  t.Set(kMovemToRegisters, MovemToRegisters);
+  t.Set(kTst, Tst);
+  t.Set(kTas, Tas);
+  t.Set(kChk, Chk);
+  t.Set(kLea, Lea);
+  t.Set(kTrap, Trap);
+  t.Set(kLink, Link);
+  t.Set(kUnlk, Unlk);
+  t.Set(kMoveToUsp, MoveToUsp);
+  t.Set(kMoveFromUsp, MoveFromUsp);
+  t.Set(kResetDevices, ResetDevices);
+  t.Set(kNop, Nop);
+  t.Set(kStop, Stop);
+  t.Set(kRte, Rte);
+  t.Set(kRts, Rts);
+  t.Set(kTrapv, Trapv);
+  t.Set(kRtr, Rtr);
+  t.Set(kJsr, Jsr);
+  t.Set(kJmp, Jmp);
+  t.Set(kScc, Scc);
+  t.Set(kDbcc, Dbcc);
+  t.Set(kBranch, Branch);
+  t.Set(kQuick, Quick);
+  t.Set(kLogicToRegister, LogicToRegister);
+  t.Set(kLogicToMemory, LogicToMemory);
+  t.Set(kDivu, Divu);
+  t.Set(kDivs, Divs);
+  t.Set(kMulu, Mulu);
+  t.Set(kMuls, Muls);
+  t.Set(kDecimal, Decimal);
+  t.Set(kExg, Exg);
+  t.Set(kArithToRegister, ArithToRegister);
+  t.Set(kArithToMemory, ArithToMemory);
+  t.Set(kArithAddress, ArithAddress);
+  t.Set(kExtended, Extended);
+  t.Set(kCmp, Cmp);
+  t.Set(kCmpa, Cmpa);
+  t.Set(kCmpm, Cmpm);
+  t.Set(kEor, Eor);
+  t.Set(kShiftRegister, ShiftRegister);
+  t.Set(kShiftMemory, ShiftMemory);
+  return t;
 }
 
-constexpr std::array<uint8_t, 65536> kDecode = BuildDecode();
-constexpr std::array<Handler, kOpCount> kHandlers = BuildHandlers();
-
-constexpr bool EveryFamilyHasAHandler() {
-  for (Handler handler : kHandlers)
-    if (handler == nullptr)
+constexpr bool AllFilled(const HandlerTable& table) {
+  for (bool filled : table.filled)
+    if (!filled)
       return false;
   return true;
 }
-static_assert(EveryFamilyHasAHandler());
+
+constexpr std::array<uint8_t, 65536> kDecode = BuildDecode();
+constexpr HandlerTable kHandlerTable = BuildHandlers();
+static_assert(AllFilled(kHandlerTable), "an instruction family has no handler");
+constexpr const std::array<Handler, kOpCount>& kHandlers = kHandlerTable.handlers;
 
 } // namespace
 

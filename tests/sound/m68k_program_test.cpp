@@ -48,7 +48,7 @@ TEST(M68KProgram, OddAndHighAddressesFollowTheBusRules) {
   rig.cpu.Step();
   EXPECT_EQ(rig.cpu.d[1] & 0xFF, 0x22u);
 
-  rig.bus.SetLong(0xFFFFFE, 0xAABB0000); // a long at the top wraps to 0
+  rig.bus.SetWord(0xFFFFFE, 0xAABB); // a long at the top wraps to 0
   rig.bus.SetWord(0, 0xCCDD);
   rig.cpu.pc = rig.At("c_move_post_l"); // move.l (a0)+,d1
   rig.cpu.a[0] = 0xFFFFFE;
