@@ -80,3 +80,38 @@ TEST(M68KProgram, MovemOrderAndRegisterValues) {
 
 } // namespace
 } // namespace m68k_test
+
+namespace m68k_test {
+namespace {
+
+TEST(M68KProgram, StatusStackBitAndExchangeInstructions) {
+  Rig rig("m68k_system");
+  rig.cpu.Reset(true);
+  rig.RunUntilStopped();
+  auto byte = [&](const char* label) { return rig.bus.memory[rig.At(label)]; };
+  auto word = [&](const char* label) { return rig.bus.Word(rig.At(label)); };
+  auto longword = [&](const char* label, unsigned offset = 0) {
+    return rig.bus.Long(rig.At(label) + offset);
+  };
+  EXPECT_EQ(longword("gathered"), 0xAABBCCDDu);
+  EXPECT_EQ(word("gathered_odd"), 0x5566);
+  EXPECT_EQ(word("status"), 0x231F);
+  EXPECT_EQ(word("status_rtr"), 0x2304) << "RTR sets the condition codes only";
+  EXPECT_EQ(byte("tas_minus"), 0x00);
+  EXPECT_EQ(byte("tas_minus_again"), 0xFF);
+  EXPECT_EQ(byte("flag"), 0x81);
+  EXPECT_EQ(longword("usp_copy"), 0x6000u);
+  EXPECT_EQ(rig.cpu.inactiveSp, 0x6000u);
+  EXPECT_EQ(longword("bits"), 0x80000000u);
+  EXPECT_EQ(byte("bit_clear"), 0x00);
+  EXPECT_EQ(byte("bit_byte"), 0x20);
+  EXPECT_EQ(longword("exchanged", 0), 0x4444u);       // D4 after its two exchanges
+  EXPECT_EQ(longword("exchanged", 4), 0x11111111u);   // D5
+  EXPECT_EQ(longword("exchanged", 8), 0x22222222u);   // A3
+  EXPECT_EQ(longword("exchanged", 12), 0x3333u);      // A4
+  EXPECT_EQ(longword("wide_a"), 0x00040000u);
+  EXPECT_EQ(byte("wide_equal"), 0xFF);
+}
+
+} // namespace
+} // namespace m68k_test
