@@ -2,12 +2,7 @@
 | an indexed table sum, a recursive subroutine with a stack frame, a
 | multi-byte decimal add, a jump table, byte pushes through A7 and MOVEP.
 | Its results land in the data area after the code; it ends in STOP.
-    .text
-    .global _start
-_start:
-    .long 0x8000
-    .long start
-    .fill 62, 4, 0
+    .include "m68k/m68k_boot.inc"
 
 start:
     | string copy until the terminating zero

@@ -1,11 +1,6 @@
 | Status-register, stack-pointer, bit and exchange instructions; each
 | result is stored in the data area, and the program ends in STOP.
-    .text
-    .global _start
-_start:
-    .long 0x8000
-    .long start
-    .fill 62, 4, 0
+    .include "m68k/m68k_boot.inc"
 
 start:
     | MOVEP reads every other byte back into a register
