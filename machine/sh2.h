@@ -121,7 +121,11 @@ struct SH2 {
   void Reset(bool powerOn);
   void Serialize(Archive& archive);
 
-  // sh2_interpreter.cpp: stepping
+  // sh2_interpreter.cpp: stepping. Execute hands each kind to its
+  // instruction group (machine/sh2_exec.h): sh2_transfer.cpp (moves),
+  // sh2_arith.cpp (arithmetic, multiply, divide), sh2_logic.cpp (logic and
+  // shifts), sh2_branch.cpp (branches), sh2_system.cpp (control registers,
+  // SLEEP, TRAPA, RTE).
   void Execute(uint16_t opcode);
   unsigned RecompInterpretNext();
   uint64_t Advance(uint64_t target, uint64_t start);
