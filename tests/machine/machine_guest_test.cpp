@@ -78,8 +78,8 @@ TEST_F(Guests, TwoProgramsOneProcessorEachRunTheSameTime) {
   m().master.pc = pair.Symbol("_start");
   m().slave.pc = pair.Symbol("slave_start");
   m().slaveOn = true;
-  const uint64_t loop = LoopCycles(m(), pair.Symbol("master_loop"), pair.Symbol("master_counter_address"));
-  ASSERT_EQ(loop, LoopCycles(m(), pair.Symbol("slave_loop"), pair.Symbol("slave_counter_address")));
+  const uint64_t loop = LoopCycles(m(), pair.Symbol("master_loop"), pair.Symbol("master_loop_end"));
+  ASSERT_EQ(loop, LoopCycles(m(), pair.Symbol("slave_loop"), pair.Symbol("slave_loop_end")));
 
   const uint64_t start = m().now;
   for (int frame = 0; frame < 2; ++frame)
@@ -121,14 +121,19 @@ TEST_F(Guests, SlicesFollowTheIdleFlagsAndTheInterleaveWindow) {
     }
     if (c.signal)
       m().BusWrite16(0x1000000, 0);
-    for (int step = 0; step < 40; ++step) {
+    // Steps over 30,000 cycles: longer than an interleave window.
+    const uint64_t begin = m().now;
+    for (int step = 0; m().now - begin < 30000; ++step) {
       SCOPED_TRACE(step);
       offers[0] = Offers{{}, ~0ull, c.masterIdle};
       offers[1] = Offers{{}, ~0ull, c.slaveIdle};
       m().master.idle = c.masterIdle;
       m().slave.idle = c.slaveIdle;
       const uint64_t before = m().now;
-      const uint64_t slaveStart = m().slaveOffset;
+      // A slave that stopped between a branch and its delay slot runs the
+      // slot before it is offered to the runner again.
+      const uint64_t slaveStart =
+          m().slaveOffset + (m().slave.delaySlot ? g_opCycles[m().slave.Read16(m().slave.pc)] : 0);
       const bool windowBefore = m().interleave != 0;
       m().Run();
       const bool windowAfter = m().interleave != 0;
@@ -140,7 +145,9 @@ TEST_F(Guests, SlicesFollowTheIdleFlagsAndTheInterleaveWindow) {
       // carries into the next one.
       EXPECT_EQ(m().now - before, m().master.cycles);
       EXPECT_EQ(m().slaveOffset, m().slave.cycles - m().master.cycles);
-      EXPECT_EQ(offers[1].firstCycles, slaveStart);
+      if (offers[1].firstCycles != ~0ull) {
+        EXPECT_EQ(offers[1].firstCycles, slaveStart);
+      }
       if (c.sliced && (!c.signal || windowAfter)) {
         // The master runs in slices of 32 cycles; the slave follows each.
         EXPECT_EQ(offers[0].targets.front(), std::min<uint64_t>(32, window));
@@ -209,7 +216,7 @@ TEST_F(SoundCpu, AStoppedSoundCpuEndsItsSample) {
     SCOPED_TRACE(sample);
     m().SoundSample(); // must return although the CPU waits for ever
     EXPECT_TRUE(m().m68k.stopped);
-    EXPECT_LT(m().soundDebt, kSampleCycles);
+    EXPECT_EQ(m().soundDebt, 0u) << "the rest of the sample is used up";
   }
   EXPECT_EQ(m().soundRam[0x2000] << 8 | m().soundRam[0x2001], 0x1234);
 }

@@ -10,6 +10,8 @@ master_loop:
     add     #1, r0
     bra     master_loop
     mov.l   r0, @r1
+    .global master_loop_end
+master_loop_end:
 
     .align 2
 master_counter_address:
@@ -23,6 +25,8 @@ slave_loop:
     add     #1, r0
     bra     slave_loop
     mov.l   r0, @r1
+    .global slave_loop_end
+slave_loop_end:
 
     .align 2
 slave_counter_address:
