@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "machine/machine.h"
 
 // The SCU's register view and timers. Interrupt delivery to the master and
@@ -10,7 +8,7 @@ namespace vantor::machine {
 
 namespace {
 
-constexpr uint32_t kDsta = 0x7C, kT0c = 0x90, kT1s = 0x94, kT1md = 0x98;
+constexpr uint32_t kDsta = 0x7C;
 constexpr uint32_t kIms = 0xA0, kIst = 0xA4, kVersion = 0xC8;
 
 } // namespace
@@ -94,7 +92,7 @@ void Machine::ScuWrite(uint32_t offset, uint32_t value) {
   case kIst:
     scu.ist &= value;
     break;
-  case kT0c: case kT1s: case kT1md: default:
+  default:
     ++standInAccesses[kStandInScu];
     break;
   }
