@@ -149,18 +149,20 @@ std::vector<std::string> WrapText(const std::string& text, int32_t maxChars) {
       ++pos;
     if (pos >= text.size())
       break;
-    if (text.size() - pos <= limit) {
-      lines.push_back(text.substr(pos));
-      break;
+    size_t end = text.size();
+    if (end - pos > limit) {
+      // The last space among the line's first `limit` characters ends it;
+      // the first is no space, as leading spaces were skipped.
+      end = pos + limit;
+      const size_t space = text.rfind(' ', end - 1);
+      if (space != std::string::npos && space > pos)
+        end = space;
     }
-    // The last space among the line's first `limit` characters ends it;
-    // position 0 is no space, as leading spaces were skipped.
-    size_t end = pos + limit;
-    const size_t space = text.rfind(' ', end - 1);
-    if (space != std::string::npos && space > pos)
-      end = space;
+    const size_t next = end;
+    while (end > pos && text[end - 1] == ' ')
+      --end;
     lines.push_back(text.substr(pos, end - pos));
-    pos = end;
+    pos = next;
   }
   return lines;
 }
