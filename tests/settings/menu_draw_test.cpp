@@ -33,11 +33,13 @@ struct Picture {
     std::fill(store.end() - kGuard, store.end(), kGuardWord);
   }
   uint32_t* data() { return store.data() + kGuard; }
-  uint32_t At(int32_t x, int32_t y) const { return store[kGuard + static_cast<size_t>(y) * width + x]; }
+  uint32_t At(int32_t x, int32_t y) const {
+    return store[kGuard + static_cast<size_t>(y) * width + x];
+  }
   bool GuardsIntact() const {
-    return std::all_of(store.begin(), store.begin() + kGuard,
-                       [](uint32_t w) { return w == kGuardWord; }) &&
-           std::all_of(store.end() - kGuard, store.end(), [](uint32_t w) { return w == kGuardWord; });
+    auto guard = [](uint32_t w) { return w == kGuardWord; };
+    return std::all_of(store.begin(), store.begin() + kGuard, guard) &&
+           std::all_of(store.end() - kGuard, store.end(), guard);
   }
   void Draw(const Menu& menu) { menu.Draw(data(), width, height); }
 };
@@ -331,14 +333,16 @@ TEST(MenuDraw, SeparatorLineBetweenGroups) {
 TEST(MenuDraw, ValuesTheirTextsAndColours) {
   std::vector<int> values = {1, 0, 0, 1, 1, 0, 1, 1, -5, 9};
   MenuConfig config;
-  config.groups = {{Entry(recomp::kEntrySlot), Entry(recomp::kEntrySpeed), Entry(recomp::kEntrySound)},
-                   {Entry(recomp::kEntryLinks)}};
+  config.groups = {
+      {Entry(recomp::kEntrySlot), Entry(recomp::kEntrySpeed), Entry(recomp::kEntrySound)},
+      {Entry(recomp::kEntryLinks)}};
   config.features = {
       MenuFeature{"Counted", "c0", "", {}}, MenuFeature{"Counted", "c1", "", {}},
       MenuFeature{"Counted", "c2", "", {}}, MenuFeature{"Counted", "c3", "", {}},
       MenuFeature{"Quiet", "q0", "", {}},   MenuFeature{"Shown", "s0", "", {}},
       MenuFeature{"Pick", "On", "", {}},    MenuFeature{"Pick", "Mode", "", {"Low", "High"}},
-      MenuFeature{"Pick", "Under", "", {"Low", "High"}}, MenuFeature{"Pick", "Over", "", {"Low", "High"}},
+      MenuFeature{"Pick", "Under", "", {"Low", "High"}},
+      MenuFeature{"Pick", "Over", "", {"Low", "High"}},
   };
   config.pages = {MenuPage{"Quiet", "", "", false}, MenuPage{"Shown", "", "", true},
                   MenuPage{"Pick", "", "", false}};

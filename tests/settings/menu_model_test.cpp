@@ -451,6 +451,28 @@ TEST(MenuModel, PagesKeepTheCursorsTheyWereEnteredFrom) {
   EXPECT_TRUE(menu.open);
 }
 
+TEST(MenuModel, LeavingToTheRootDropsTheRestOfTheStack) {
+  // X's first entry makes it top-level, its second lists it on page A: left
+  // from two pages down, it goes straight back to the root.
+  MenuConfig config;
+  config.groups = {
+      {Entry(recomp::kEntrySlot), Entry(recomp::kEntryLinks), Entry(recomp::kEntryPage, "X")}};
+  config.features = {Feature("A", "a"), Feature("X", "x")};
+  config.pages = {MenuPage{"X", "", "", false}, MenuPage{"X", "A", "", false}};
+  Menu menu = Opened(std::move(config));
+  ASSERT_EQ(Rows(menu), (Strings{"slot@0", "link:A@0", "link:X@2"}));
+  menu.cursor = 1;
+  menu.Buttons(C);
+  ASSERT_EQ(Rows(menu), (Strings{"link:X@0", "feat@0", "back"}));
+  menu.Buttons(C);
+  ASSERT_EQ(menu.page, "X");
+  ASSERT_EQ(menu.cursor_stack, (std::vector<int32_t>{1, 0}));
+  menu.Buttons(B);
+  EXPECT_EQ(menu.page, "");
+  EXPECT_EQ(menu.cursor, 0);
+  EXPECT_TRUE(menu.cursor_stack.empty());
+}
+
 TEST(MenuModel, AVanishedPageSendsTheMenuToTheRoot) {
   Game game;
   MenuConfig config;
