@@ -1,24 +1,113 @@
 #pragma once
-// The console: owns every guest memory and both SH-2 processors.
+// The console: owns every guest memory, both SH-2 processors, the device
+// records, the video renderer, the sound chip and the 68000, and advances
+// them all against one master clock.
 //
-// So far it holds the work RAMs and the ROM area, and its bus reaches just
-// those; the devices, the scheduler and the rest of the memory map come with
-// their own components.
+// Time is one 64-bit count of master-clock cycles (`now`) that never goes
+// back; every device that has to act at a moment keeps the absolute count at
+// which it is due (0 = nothing due). A run step lets the processors run up to
+// the earliest due moment and then handles every device that became due.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "machine/cd.h"
+#include "machine/code_tracking.h"
 #include "machine/sh2.h"
+#include "machine/vdp.h"
+#include "sound/chip.h"
+#include "sound/m68k.h"
+#include "video/renderer.h"
 
 namespace vantor::machine {
 
-class Machine {
+constexpr uint32_t kClock320 = 26846591; // master clock of the 320-dot modes, Hz
+constexpr uint32_t kClock352 = 28636364; // master clock of the 352-dot modes, Hz
+constexpr uint32_t kSampleRate = 44100;
+constexpr uint64_t kSampleCycles = 256;       // 68000 cycles per sound sample
+constexpr uint64_t kInterleaveWindow = 20000; // master cycles after an inter-processor signal
+constexpr uint64_t kInterleaveSlice = 32;     // master cycles per slice while interleaving
+
+struct ScuDmaChannel {
+  uint32_t readAddress;
+  uint32_t writeAddress;
+  uint32_t count;
+  uint32_t readStep;
+  uint32_t writeStep;
+  bool enabled;
+  bool indirect;
+  bool readUpdate;
+  bool writeUpdate;
+  uint8_t startFactor;
+};
+
+struct ScuState {
+  uint32_t ist; // interrupt status: bit n = source n raised, not yet delivered
+  uint32_t ims; // interrupt mask
+  uint8_t deliveredLevel;
+  ScuDmaChannel dma[3];
+  bool timerEnable;
+  bool timer1Mode;
+  uint16_t timer0Count;
+  uint16_t timer0Compare;
+  uint16_t timer1Reload;
+  uint64_t timer1Due; // 0 = timer 1 not armed
+  uint32_t registers[64]; // raw register file, the last value written at offset / 4
+};
+
+struct SmpcState {
+  uint8_t ireg[7];
+  uint8_t oreg[32];
+  uint8_t comreg;
+  uint8_t sr;
+  uint8_t sf;
+  uint8_t pdr1, pdr2, ddr1, ddr2, iosel, exle;
+  uint64_t commandDue; // 0 = no command in progress
+  bool reportActive;
+  bool waitFrame;
+  bool peripheralEnable;
+  bool resetDisabled;
+  uint8_t port1Mode, port2Mode;
+  uint8_t reserved[2];
+  uint8_t reportBuffer[32];
+  uint32_t reportLength;
+  uint32_t reportPosition;
+  uint8_t smem[4];
+  uint8_t reserved2[4];
+};
+
+// The records as construction and reset leave them.
+ScuState ScuInitial();
+SmpcState SmpcInitial();
+VdpState VdpInitial();
+
+// Device register blocks whose behaviour is not modelled yet: their accesses
+// answer like unmapped addresses and are counted for the shut-down report.
+enum StandInDevice : uint8_t {
+  kStandInSmpc,
+  kStandInScu,
+  kStandInVdp1,
+  kStandInCd,
+  kStandInDevices,
+};
+
+class Machine : public sound::M68KBus {
 public:
+  // machine.cpp: construction, reset and the clock
   Machine();
+  ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
-
   void LoadRom(const unsigned char* data, unsigned long size);
+  void Reset(bool powerOn);
+  uint32_t SetClock(bool clock352);
+
+  // scheduler.cpp: run steps, frames and sound samples
+  void Run();
+  void RunFrame();
+  void SoundSample();
 
   // bus.cpp: physical addresses (cache-area bits already removed)
   uint32_t BusRead8(uint32_t address);
@@ -27,18 +116,90 @@ public:
   void BusWrite8(uint32_t address, uint8_t value);
   void BusWrite16(uint32_t address, uint16_t value);
   void BusWrite32(uint32_t address, uint32_t value);
+  uint32_t SmpcRead(uint32_t reg);
+  // the 68000's 24-bit bus: sound RAM and the sound chip's registers
+  uint8_t Read8(uint32_t address) override;
+  uint16_t Read16(uint32_t address) override;
+  void Write8(uint32_t address, uint8_t value) override;
+  void Write16(uint32_t address, uint16_t value) override;
 
-  // Withdraws the external request that the processor has just accepted.
+  // vdp.cpp: video timing and the VDP register glue
+  void VdpReset();
+  void VdpUpdateResolution();
+  void VdpPhase();
+  void VdpLineEnd();
+  void Vdp1Draw();
+  void Vdp1Swap();
+  void Vdp1DrawEnd();
+  uint16_t Vdp1ReadRegister(uint32_t reg);
+  void Vdp1WriteRegister(uint32_t reg, uint16_t value);
+  uint16_t Vdp2ReadRegister(uint32_t reg);
+  void Vdp2WriteRegister(uint32_t reg, uint16_t value);
+
+  // scu.cpp: interrupts, timers, DMA starts and registers
+  void ScuReset();
+  void ScuRaise(uint32_t bit);
+  void ScuUpdateInterrupt();
   void AcknowledgeExternalInterrupt(SH2& cpu);
+  void ScuSoundRequest(bool raised);
+  void ScuTriggerDma(uint8_t factor);
+  void ScuHblankTimers();
+  void ScuVblankOutTimers();
+  void ScuTimer1();
+  uint32_t ScuRead(uint32_t offset);
+  void ScuWrite(uint32_t offset, uint32_t value);
 
+  // smpc.cpp: registers and commands
+  void SmpcWrite(uint32_t reg, uint8_t value);
+  void SmpcCommand();
+  void SmpcFramePoint();
+
+  // cd.cpp: host interface and the drive's period
+  void CdReset();
+  uint16_t CdRead(uint32_t offset);
+  void CdWrite(uint32_t address, uint16_t value);
+  void CdPeriodic();
+
+  std::function<uint16_t(int port)> readPad;
+  std::function<uint64_t()> readClock;
+  std::function<bool(uint32_t fad, uint8_t* out)> readSector;
   SH2 master;
   SH2 slave;
+  bool slaveOn = false;
   uint8_t* ramHigh = nullptr;
   uint8_t* ramLow = nullptr;
   uint8_t* rom = nullptr;
-  std::vector<uint8_t> highRam;
-  std::vector<uint8_t> lowRam;
+  uint64_t smpcCommands[256] = {};
+  uint64_t cdCommands[256] = {};
+  WorkRam highRam;
+  WorkRam lowRam;
   std::vector<uint8_t> romImage;
+  std::vector<uint8_t> soundRam;
+  uint64_t now = 0;
+  uint64_t masterCarry = 0;
+  uint64_t slaveOffset = 0; // how far the slave ran past the master at the end of the last step
+  bool frameDone = false;
+  uint64_t interleave = 0; // master cycles left in the close-interleave window
+  uint32_t clockRate = kClock320;
+  bool clock352 = false;
+  ScuState scu = {};
+  SmpcState smpc = {};
+  std::vector<uint8_t> vdp1Ram;
+  std::vector<uint8_t> framebuffers[2];
+  std::vector<uint8_t> vdp2Ram;
+  std::vector<uint8_t> colorRam;
+  std::unique_ptr<video::Renderer> renderer;
+  VdpState vdp = {};
+  std::unique_ptr<sound::Chip> chip;
+  sound::M68K m68k = {};
+  bool soundOn = false;
+  uint64_t soundDebt = 0; // 68000 cycles already run into the next sample
+  uint64_t nextSample = 0;
+  uint64_t sampleRemainder = 0;
+  std::vector<Disc::Track> tracks;
+  uint32_t leadOut = 0;
+  CdState cd = {};
+  uint64_t standInAccesses[kStandInDevices] = {};
 };
 
 } // namespace vantor::machine

@@ -1,3 +1,8 @@
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "machine/code_tracking.h"
 #include "machine/machine.h"
 #include "machine/sh2.h"
 
@@ -23,10 +28,51 @@ inline void CountRead(uint32_t a) {
     ++g_hardware;
 }
 
-inline void CheckCodeWrite(const uint8_t* host) {
-  const uint64_t offset = static_cast<uint64_t>(host - g_codeBase);
-  if (offset < g_codeSize && g_codeMap[offset >> 6] != 0)
-    ++g_codeEpoch;
+// VANTOR_WRITERS=lo-hi counts the processor writes into [lo, hi) by writer
+// (processor and pc) and prints the counts at exit.
+struct WriterStats {
+  uint32_t lo = 1, hi = 0; // contains nothing
+  std::map<uint64_t, uint64_t> counts; // key: master flag in bit 32, pc in bits 0-31
+
+  WriterStats() {
+    if (const char* range = std::getenv("VANTOR_WRITERS")) {
+      unsigned from = 0, to = 0;
+      if (std::sscanf(range, "%x-%x", &from, &to) == 2) {
+        lo = from;
+        hi = to;
+      }
+    }
+  }
+  ~WriterStats() {
+    for (const auto& [key, count] : counts)
+      std::fprintf(stderr, "writer %c %08X: %llu\n", (key >> 32) ? 'M' : 'S',
+                   static_cast<uint32_t>(key), static_cast<unsigned long long>(count));
+  }
+};
+
+WriterStats g_writers;
+
+// VANTOR_WATCH_WRITE=address reports every 32-bit write to it; read at the
+// first 32-bit write. The unset value 1 matches no aligned address.
+uint32_t g_watchWrite = 1;
+bool g_watchRead = false;
+
+// What every processor write counts before it lands.
+inline void NoteWrite(const SH2& cpu, uint32_t a) {
+  ++g_activity;
+  const uint32_t physical = a & 0x07FFFFFF;
+  if (physical >= g_writers.lo && physical < g_writers.hi)
+    ++g_writers.counts[static_cast<uint64_t>(cpu.master) << 32 | cpu.pc];
+}
+
+inline void WatchWrite32(const SH2& cpu, uint32_t a, uint32_t v) {
+  if (!g_watchRead) {
+    g_watchRead = true;
+    if (const char* watch = std::getenv("VANTOR_WATCH_WRITE"))
+      g_watchWrite = static_cast<uint32_t>(std::strtoul(watch, nullptr, 16));
+  }
+  if (((a ^ g_watchWrite) & 0x07FFFFFF) == 0)
+    std::fprintf(stderr, "write %08X = %08X at PC %08X PR %08X\n", a, v, cpu.pc, cpu.pr);
 }
 
 // Counts a slow-path write; true when it should go on to its device.
@@ -99,7 +145,7 @@ uint32_t SH2::Read32(uint32_t a) {
 }
 
 void SH2::Write8(uint32_t a, uint8_t v) {
-  ++g_activity;
+  NoteWrite(*this, a);
   if (InHighRam(a)) {
     uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
     *p = v;
@@ -125,7 +171,7 @@ void SH2::Write8(uint32_t a, uint8_t v) {
 
 void SH2::Write16(uint32_t a, uint16_t v) {
   a &= ~1u;
-  ++g_activity;
+  NoteWrite(*this, a);
   if (InHighRam(a)) {
     uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
     p[0] = static_cast<uint8_t>(v >> 8);
@@ -155,7 +201,8 @@ void SH2::Write16(uint32_t a, uint16_t v) {
 
 void SH2::Write32(uint32_t a, uint32_t v) {
   a &= ~3u;
-  ++g_activity;
+  NoteWrite(*this, a);
+  WatchWrite32(*this, a, v);
   if (InHighRam(a)) {
     uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
     p[0] = static_cast<uint8_t>(v >> 24);

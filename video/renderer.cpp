@@ -1,0 +1,95 @@
+#include "video/renderer.h"
+
+#include "machine/state.h"
+
+namespace vantor::video {
+
+namespace {
+
+void ResetVdp1(Vdp1Regs& vdp1) {
+  vdp1 = {};
+  vdp1.width = 512;
+  vdp1.height = 256;
+  vdp1.eraseShift = 9;
+}
+
+} // namespace
+
+Renderer::Renderer(const Memory& videoMemory) : memory(videoMemory) { ResetVdp1(vdp1); }
+
+void Renderer::Reset(bool) {
+  commands.clear();
+  previousCommands.clear();
+  for (uint16_t& r : registers)
+    r = 0;
+  const uint8_t field = vdp2.field;
+  vdp2 = {};
+  vdp2.field = field;
+  vdp2.Decode(registers);
+  ResetVdp1(vdp1);
+  systemClip[0] = 512;
+  systemClip[1] = 256;
+  userClip[0] = userClip[1] = 0;
+  userClip[2] = 512;
+  userClip[3] = 256;
+  local[0] = local[1] = 0;
+  displayedFramebuffer = 1;
+}
+
+void Renderer::WriteVdp1Reg(uint32_t offset, uint16_t value) { vdp1.Write(offset, value); }
+
+void Renderer::WriteVdp2Reg(uint32_t offset, uint16_t value) {
+  registers[(offset / 2) & 0xFF] = value;
+  vdp2.Decode(registers);
+}
+
+void Renderer::SetField(bool field) { vdp2.field = field; }
+
+void Renderer::SetResolution(uint32_t newWidth, uint32_t newHeight, bool isExclusive) {
+  width = newWidth;
+  height = newHeight;
+  exclusive = isExclusive;
+}
+
+void Renderer::LatchDisplayMode() {
+  vdp2.shownDisplay = vdp2.display;
+  vdp2.shownBorderMode = vdp2.borderMode;
+}
+
+void Renderer::RenderLine(uint32_t) {}
+void Renderer::BeginFrame() {}
+void Renderer::EndFrame() {}
+
+void Renderer::BeginDrawing() {
+  commands.clear();
+  drawing = 1;
+}
+
+void Renderer::DrawCommand(uint32_t) {}
+
+void Renderer::EndDrawing() {
+  commands.swap(previousCommands);
+  drawing = 0;
+  ++draws;
+}
+
+void Renderer::EraseFramebuffer(uint64_t) {}
+
+void Renderer::SwapFramebuffer() {
+  vdp1.latchedEraseColor = vdp1.eraseColor;
+  vdp1.latchedEraseLeft = vdp1.eraseLeft;
+  vdp1.latchedEraseTop = vdp1.eraseTop;
+  vdp1.latchedEraseRight = vdp1.eraseRight;
+  vdp1.latchedEraseBottom = vdp1.eraseBottom;
+  displayedFramebuffer ^= 1;
+}
+
+void Renderer::Serialize(Archive& archive) {
+  archive.Tag(kTagVideo);
+  archive.Bytes(registers, sizeof registers);
+  archive.Value(displayedFramebuffer);
+  if (!archive.writing)
+    vdp2.Decode(registers);
+}
+
+} // namespace vantor::video
