@@ -50,6 +50,10 @@ TEST(BiosBoot, MasterStartsTheBootCodeWithTheBootState) {
   EXPECT_EQ(cpu.VCRC, 0x6465);
   EXPECT_EQ(cpu.TIER & 0x81, 0x81);
   EXPECT_EQ(cpu.VCRDIV & 0x7F, 0x6E);
+  // SCU: every interrupt source masked, DMA levels stopped.
+  EXPECT_EQ(cpu.Read32(0x25FE00A0), 0xBFFFu);
+  EXPECT_EQ(cpu.Read32(0x25FE0014), 7u);
+  EXPECT_EQ(cpu.Read32(0x25FE00B0), 0x1FF01FF0u);
 
   // The boot area and the program are in place; the boot code reaches the
   // program.
@@ -64,6 +68,7 @@ TEST(BiosBoot, MasterStartsTheBootCodeWithTheBootState) {
 TEST(BiosBoot, WorkAreaAsTheBootLeavesIt) {
   BiosRig rig("bios_services");
   // Whatever was there before is overwritten or cleared.
+  rig.Run(rig.cpu(), 1); // the reset stub
   std::fill_n(rig.machine->ramHigh, 0x2000, 0xAA);
   Boot(rig);
   const Expect longs[] = {
@@ -155,9 +160,7 @@ TEST(BiosBoot, SlaveResetEntersTheStoredEntryPoint) {
     // The game stores its own entry point and stack, then resets the slave.
     rig.cpu().Write32(0x06000250, rig.At("handler"));
     rig.cpu().Write32(0x060002AC, c.stack);
-    slave.Reset(true);
-    slave.pc = 0x1000;
-    slave.r[15] = 0x06002000;
+    slave.Reset(true); // as the SMPC's slave-on command does
     rig.Run(slave, 1);
     EXPECT_EQ(slave.pc, rig.At("handler"));
     EXPECT_EQ(slave.r[15], c.expected);

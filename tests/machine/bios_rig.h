@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <algorithm>
 #include <string>
 
 #include "machine/hle_bios.h"
@@ -41,7 +40,6 @@ struct BiosRig : interp_test::GuestRig {
     image.ip = test_disc::BootArea(kLoadAddress, "BIOS TEST");
     image.program = program.bytes;
     image.loadAddress = kLoadAddress;
-    std::fill_n(machine->ramHigh, 0x100000, 0); // only the boot puts the program in place
     vantor::hle::Install(*machine, image);
     vantor::hle::OpenBackup(backupPath);
     for (SH2* cpu : {&machine->master, &machine->slave})
@@ -49,14 +47,9 @@ struct BiosRig : interp_test::GuestRig {
     PowerOn();
   }
 
-  // Both processors as their reset vectors leave them.
-  void PowerOn() {
-    for (SH2* cpu : {&machine->master, &machine->slave}) {
-      cpu->Reset(true);
-      cpu->pc = machine->BusRead32(0);
-      cpu->r[15] = machine->BusRead32(4);
-    }
-  }
+  // The machine's power-on reset: both processors fetch their reset vectors
+  // from the installed ROM image.
+  void PowerOn() { machine->Reset(true); }
 
   void Run(SH2& which, uint64_t cycles) { total = which.Advance(total + cycles, total); }
 
