@@ -1,8 +1,8 @@
 #pragma once
-// The game program's default bind table: the thirteen pad actions with their
-// default keys and gamepad inputs. The launcher shows and edits the
-// player's bindings against the same defaults the game program reads them
-// against, so both must use this one table.
+// The default bind table of the game program's input code: the thirteen pad
+// actions with their default keys and gamepad inputs. The launcher shows and
+// edits the player's bindings against the very defaults the game program
+// reads them against; until that input code exists the table lives here.
 
 #include "settings/bindings.h"
 

@@ -26,12 +26,13 @@ constexpr float kSettled = 0.002f;
 constexpr float kLongestFrame = 0.1f;
 constexpr char kEllipsis[] = "\xE2\x80\xA6"; // U+2026
 
+// Member order is slot order.
 constexpr ImU32 Palette::*kSlotMembers[Palette::kSlots] = {
-    &Palette::bg,        &Palette::sidebar,      &Palette::card,          &Palette::text,
-    &Palette::text_secondary, &Palette::text_faint, &Palette::separator, &Palette::control,
-    &Palette::control_hover, &Palette::track,   &Palette::primary,       &Palette::primary_hover,
-    &Palette::primary_text, &Palette::accent,   &Palette::accent_soft,   &Palette::error,
-    &Palette::success,   &Palette::scrim,
+    &Palette::bg,           &Palette::sidebar,       &Palette::card,         &Palette::text,
+    &Palette::text_secondary, &Palette::text_faint,  &Palette::separator,    &Palette::control,
+    &Palette::control_hover, &Palette::track,        &Palette::primary,      &Palette::primary_hover,
+    &Palette::primary_text, &Palette::accent,        &Palette::accent_soft,  &Palette::error,
+    &Palette::success,      &Palette::scrim,
 };
 
 ImVec4 Colour(ImU32 c) { return ImGui::ColorConvertU32ToFloat4(c); }
