@@ -14,32 +14,15 @@
 
 #include "imgui_impl_sdl3.h"
 #include "imgui_impl_sdlrenderer3.h"
+#include "support/imgui_session.h"
 #include "misc/freetype/imgui_freetype.h"
 
 namespace {
 
+using Session = testing_support::ImGuiSession;
+
 constexpr int kWidth = 480;
 constexpr int kHeight = 560;
-
-struct Session {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  bool platform = false;
-  bool backend = false;
-  ~Session() {
-    if (backend)
-      ImGui_ImplSDLRenderer3_Shutdown();
-    if (platform)
-      ImGui_ImplSDL3_Shutdown();
-    if (ImGui::GetCurrentContext())
-      ImGui::DestroyContext();
-    if (renderer)
-      SDL_DestroyRenderer(renderer);
-    if (window)
-      SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
 
 void Widgets() {
   const ui::Palette& p = ui::palette();
