@@ -154,10 +154,13 @@ public:
   void SmpcCommand();
   void SmpcFramePoint();
 
-  // cd.cpp: host interface and the drive's period
+  // cd.cpp: host interface, commands, reports and the drive's period
+  // (the commands themselves: cd.h)
   void CdReset();
   uint16_t CdRead(uint32_t offset);
   void CdWrite(uint32_t address, uint16_t value);
+  void CdCommand();
+  void CdReport(unsigned char status);
   void CdPeriodic();
 
   std::function<uint16_t(int port)> readPad;
