@@ -215,6 +215,18 @@ TEST_F(CdDrive, AnAudioTrackReachesTheSoundChipFrameByFrame) {
   m().chip->cdSource = nullptr;
 }
 
+TEST_F(CdDrive, TheChipTakesOneFramePerSampleFromThePlayer) {
+  const Disc::Track audio = m().tracks.at(1);
+  m().chip->cdSource = music::Next; // as the front end installs it
+  Command(0x1000, 0x0201, 0x0000, 0x0201);
+  const uint64_t before = m().chip->sampleCount;
+  while (m().chip->sampleCount - before < 600)
+    m().Run();
+  const uint64_t frames = m().chip->sampleCount - before;
+  EXPECT_EQ(music::CurrentFAD(), audio.startFad + (frames - 1) / 588);
+  m().chip->cdSource = nullptr;
+}
+
 TEST_F(CdDrive, AnAudioSectorThatCannotBeReadEndsThePlay) {
   music::SetSectorReader([](unsigned int, unsigned char*) { return false; });
   m().chip->cdSource = Listen;

@@ -143,8 +143,8 @@ public:
 
   // Plays count data sectors from fad (frame-address start, sector-count end).
   void PlayData(uint32_t fad, uint32_t count) {
-    Command(static_cast<uint16_t>(0x1080 | (fad >> 16)), static_cast<uint16_t>(fad), static_cast<uint16_t>(0x0080 | (count >> 16)),
-            static_cast<uint16_t>(count));
+    Command(static_cast<uint16_t>(0x1080 | (fad >> 16)), static_cast<uint16_t>(fad),
+            static_cast<uint16_t>(0x0080 | (count >> 16)), static_cast<uint16_t>(count));
   }
 
   // Runs the scheduler until `periods` more CD periods have passed.
