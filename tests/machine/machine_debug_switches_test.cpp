@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "machine/machine.h"
 
@@ -31,7 +32,7 @@ TEST(DebugSwitches, WritersCountsWritesInTheRangeByProcessorAndPc) {
   ExpectOutput(
       "VANTOR_WRITERS", "6001000-6001010",
       [] {
-        auto* m = new Machine; // left alive: only the writer report may print
+        auto m = std::make_unique<Machine>();
         m->Reset(true);
         m->master.pc = 0x06004000;
         m->master.Write32(0x06001000, 1);
@@ -48,7 +49,7 @@ TEST(DebugSwitches, WatchWriteReportsThe32BitWritesToOneAddress) {
   ExpectOutput(
       "VANTOR_WATCH_WRITE", "6001000",
       [] {
-        auto* m = new Machine;
+        auto m = std::make_unique<Machine>();
         m->Reset(true);
         m->master.pc = 0x06004000;
         m->master.pr = 0x06004100;
