@@ -16,6 +16,7 @@
 #include "machine/cd.h"
 #include "machine/code_tracking.h"
 #include "machine/sh2.h"
+#include "machine/smpc.h"
 #include "machine/vdp.h"
 #include "sound/chip.h"
 #include "sound/m68k.h"
@@ -55,27 +56,6 @@ struct ScuState {
   uint16_t timer1Reload;
   uint64_t timer1Due; // 0 = timer 1 not armed
   uint32_t registers[64]; // raw register file, the last value written at offset / 4
-};
-
-struct SmpcState {
-  uint8_t ireg[7];
-  uint8_t oreg[32];
-  uint8_t comreg;
-  uint8_t sr;
-  uint8_t sf;
-  uint8_t pdr1, pdr2, ddr1, ddr2, iosel, exle;
-  uint64_t commandDue; // 0 = no command in progress
-  bool reportActive;
-  bool waitFrame;
-  bool peripheralEnable;
-  bool resetDisabled;
-  uint8_t port1Mode, port2Mode;
-  uint8_t reserved[2];
-  uint8_t reportBuffer[32];
-  uint32_t reportLength;
-  uint32_t reportPosition;
-  uint8_t smem[4];
-  uint8_t reserved2[4];
 };
 
 // The records as construction and reset leave them.
@@ -152,6 +132,8 @@ public:
   // smpc.cpp: registers and commands
   void SmpcWrite(uint32_t reg, uint8_t value);
   void SmpcCommand();
+  void SmpcStatusReport();
+  void SmpcPeripheralReport();
   void SmpcFramePoint();
 
   // cd.cpp: host interface and the drive's period
