@@ -103,18 +103,19 @@ public:
   void Write8(uint32_t address, uint8_t value) override;
   void Write16(uint32_t address, uint16_t value) override;
 
-  // vdp.cpp: video timing and the VDP register glue
+  // vdp.cpp: video timing, the frame change and the VDP2 registers
   void VdpReset();
   void VdpUpdateResolution();
   void VdpPhase();
   void VdpLineEnd();
+  uint16_t Vdp2ReadRegister(uint32_t reg);
+  void Vdp2WriteRegister(uint32_t reg, uint16_t value);
+  // vdp1.cpp: VDP1 registers, the command-table walk, swap and draw end
   void Vdp1Draw();
   void Vdp1Swap();
   void Vdp1DrawEnd();
   uint16_t Vdp1ReadRegister(uint32_t reg);
   void Vdp1WriteRegister(uint32_t reg, uint16_t value);
-  uint16_t Vdp2ReadRegister(uint32_t reg);
-  void Vdp2WriteRegister(uint32_t reg, uint16_t value);
 
   // scu.cpp: interrupts, timers, DMA starts and registers
   void ScuReset();
