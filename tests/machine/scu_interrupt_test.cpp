@@ -70,6 +70,7 @@ TEST_F(ScuInterrupts, TheMostUrgentUnmaskedSourceReachesTheMaster) {
   } const cases[] = {
       {"V-blank in", 0, {0}, false, 15, 0x40, 0},
       {"sprite draw end", 0, {13}, false, 2, 0x4D, 0},
+      {"source 2, then 13, which waits", 0, {2, 13}, false, 13, 0x42, 1u << 13},
       {"the first raised goes while none is in delivery", 0, {13, 2}, false, 2, 0x4D, 1u << 2},
       {"the lowest bit of those pending at unmasking", 0xBFFF, {13, 2, 7}, true, 13, 0x42,
        1u << 7 | 1u << 13},
