@@ -15,6 +15,7 @@
 
 #include "machine/cd.h"
 #include "machine/code_tracking.h"
+#include "machine/scu.h"
 #include "machine/sh2.h"
 #include "machine/smpc.h"
 #include "machine/vdp.h"
@@ -30,33 +31,6 @@ constexpr uint32_t kSampleRate = 44100;
 constexpr uint64_t kSampleCycles = 256;       // 68000 cycles per sound sample
 constexpr uint64_t kInterleaveWindow = 20000; // master cycles after an inter-processor signal
 constexpr uint64_t kInterleaveSlice = 32;     // master cycles per slice while interleaving
-
-struct ScuDmaChannel {
-  uint32_t readAddress;
-  uint32_t writeAddress;
-  uint32_t count;
-  uint32_t readStep;
-  uint32_t writeStep;
-  bool enabled;
-  bool indirect;
-  bool readUpdate;
-  bool writeUpdate;
-  uint8_t startFactor;
-};
-
-struct ScuState {
-  uint32_t ist; // interrupt status: bit n = source n raised, not yet delivered
-  uint32_t ims; // interrupt mask
-  uint8_t deliveredLevel;
-  ScuDmaChannel dma[3];
-  bool timerEnable;
-  bool timer1Mode;
-  uint16_t timer0Count;
-  uint16_t timer0Compare;
-  uint16_t timer1Reload;
-  uint64_t timer1Due; // 0 = timer 1 not armed
-  uint32_t registers[64]; // raw register file, the last value written at offset / 4
-};
 
 // The records as construction and reset leave them.
 ScuState ScuInitial();
@@ -117,18 +91,21 @@ public:
   uint16_t Vdp1ReadRegister(uint32_t reg);
   void Vdp1WriteRegister(uint32_t reg, uint16_t value);
 
-  // scu.cpp: interrupts, timers, DMA starts and registers
+  // scu.cpp: interrupts, timers and registers
   void ScuReset();
   void ScuRaise(uint32_t bit);
   void ScuUpdateInterrupt();
   void AcknowledgeExternalInterrupt(SH2& cpu);
   void ScuSoundRequest(bool raised);
-  void ScuTriggerDma(uint8_t factor);
   void ScuHblankTimers();
   void ScuVblankOutTimers();
   void ScuTimer1();
   uint32_t ScuRead(uint32_t offset);
   void ScuWrite(uint32_t offset, uint32_t value);
+  // scu_dma.cpp: the three DMA channels
+  void ScuDmaWrite(uint32_t offset, uint32_t value);
+  void ScuRunDma(uint32_t channel);
+  void ScuTriggerDma(uint8_t factor);
 
   // smpc.cpp: registers and commands
   void SmpcWrite(uint32_t reg, uint8_t value);
