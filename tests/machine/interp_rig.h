@@ -87,8 +87,8 @@ struct Expect {
 };
 
 // Checks the result list against a table, in order.
-template <size_t N>
-void ExpectResults(GuestRig& rig, const Expect (&table)[N]) {
+template <typename Rig, size_t N>
+void ExpectResults(Rig& rig, const Expect (&table)[N]) {
   for (size_t i = 0; i < N; ++i)
     EXPECT_EQ(rig.Result(static_cast<int>(i)), table[i].value)
         << "result " << i << ": " << table[i].what;

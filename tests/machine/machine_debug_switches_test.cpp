@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "expect_output.h"
 #include "machine/machine.h"
@@ -17,7 +18,7 @@ TEST(DebugSwitches, WritersCountsWritesInTheRangeByProcessorAndPc) {
   ExpectOutput(
       "VANTOR_WRITERS", "6001000-6001010",
       [] {
-        auto* m = new Machine; // left alive: only the writer report may print
+        auto m = std::make_unique<Machine>();
         m->Reset(true);
         m->master.pc = 0x06004000;
         m->master.Write32(0x06001000, 1);
@@ -34,7 +35,7 @@ TEST(DebugSwitches, WatchWriteReportsThe32BitWritesToOneAddress) {
   ExpectOutput(
       "VANTOR_WATCH_WRITE", "6001000",
       [] {
-        auto* m = new Machine;
+        auto m = std::make_unique<Machine>();
         m->Reset(true);
         m->master.pc = 0x06004000;
         m->master.pr = 0x06004100;

@@ -8,28 +8,16 @@
 #include "imgui.h"
 #include "imgui_impl_sdl3.h"
 #include "imgui_impl_sdlrenderer3.h"
+#include "support/imgui_session.h"
 #include "misc/freetype/imgui_freetype.h"
 
 namespace {
 
+using testing_support::ImGuiSession;
+
 constexpr int kWidth = 320;
 constexpr int kHeight = 120;
 constexpr float kFontSize = 24.0f;
-
-struct ImGuiSession {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  bool platform = false;
-  bool backend = false;
-  ~ImGuiSession() {
-    if (backend) ImGui_ImplSDLRenderer3_Shutdown();
-    if (platform) ImGui_ImplSDL3_Shutdown();
-    if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
 
 TEST(ImGuiSmoke, DrawsOneFrameInInter) {
   if (!smoke::HaveDisplay()) GTEST_SKIP() << "no display; run the suite through scripts/test";

@@ -1,0 +1,131 @@
+#include "launcher/app.h"
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kAppName[] = "Skyrend";
+
+fs::path CurrentFolder() {
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+// SDL's text for the launcher's folder (owned by SDL), or the current
+// working directory.
+fs::path LauncherFolder() {
+  const char* base = SDL_GetBasePath();
+  return base != nullptr ? fs::path(base) : CurrentFolder();
+}
+
+bool SameKey(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+} // namespace
+
+fs::path player_folder() {
+  const char* home = std::getenv("SKYREND_HOME");
+  if (home != nullptr && home[0] != '\0')
+    return fs::path(home);
+  if (char* pref = SDL_GetPrefPath("", kAppName)) {
+    fs::path folder(pref);
+    SDL_free(pref);
+    return folder;
+  }
+  return base_path() / "user";
+}
+
+fs::path base_path() {
+  const char* base = SDL_GetBasePath();
+  if (base != nullptr) {
+    std::error_code ec;
+    if (fs::is_directory(base, ec))
+      return fs::path(base);
+  }
+  return CurrentFolder();
+}
+
+fs::path game_program_path() {
+  const fs::path base = LauncherFolder();
+  std::error_code ec;
+  // symlink_status: a link counts by its own existence, even a dangling one.
+  if (fs::exists(fs::symlink_status(base / "skyrend_app", ec)))
+    return base / "skyrend_app";
+  return base / "skyrend";
+}
+
+bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle) {
+  const std::string value = launcher_ini.get("video", toggle.key);
+  return toggle.default_on ? value != "0" : value == "1";
+}
+
+App::App(SDL_Window* window_)
+    : about(&launcher::describe()), window(window_), launcher_ini(player_folder() / "launcher.ini"),
+      settings(player_folder() / "settings.ini"), player_dir(player_folder()), base_dir(base_path()) {
+  launcher_ini.load();
+  settings.load();
+
+  // The very first start picks the "enhanced" preset unless one is stored
+  // already (the in-game menu may have stored one); later starts leave the
+  // preset to the player.
+  if (launcher_ini.get("launcher", "preset_chosen").empty()) {
+    if (settings.get("features", "preset").empty()) {
+      settings.set("features", "preset", "enhanced");
+      settings.save();
+    }
+    launcher_ini.set("launcher", "preset_chosen", "1");
+    launcher_ini.save();
+  }
+
+  load_features();
+  bindings = recomp::LoadBindings(settings.path.string(), about->bind_table);
+
+  const std::string stored = launcher_ini.get("game", about->game_key);
+  if (!stored.empty())
+    use_game_file(stored);
+}
+
+bool App::busy() const { return process.running; }
+
+int App::page_count() const { return 3; }
+
+bool App::toggle_on(const launcher::Toggle& toggle) const {
+  if (!toggle_state(launcher_ini, toggle))
+    return false;
+  if (toggle.requires_key == nullptr)
+    return true;
+  for (const launcher::Toggle& other : about->toggles)
+    if (SameKey(other.key, toggle.requires_key) && !toggle_on(other))
+      return false;
+  return true;
+}
+
+void App::set_toggle(const launcher::Toggle& toggle, bool on) {
+  launcher_ini.set("video", toggle.key, on ? "1" : "0");
+  if (on && toggle.requires_key != nullptr)
+    launcher_ini.set("video", toggle.requires_key, "1");
+  if (!on)
+    for (const launcher::Toggle& other : about->toggles)
+      if (SameKey(other.requires_key, toggle.key))
+        launcher_ini.set("video", other.key, "0");
+  launcher_ini.save();
+}
+
+void App::set_interactive() {
+  interactive = true;
+  reveal_focus = SDL_HasGamepad();
+}
+
+void App::use_game_file(const std::string& file) {
+  game_file = file;
+  launcher_ini.set("game", about->game_key, file);
+  launcher_ini.save();
+  verdict = about->check(file);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The launcher's one application object: the two settings files, the player
+// folder, the game file and its verdict, the game program's features and
+// process, the bindings being edited and the focus state of keyboard and
+// gamepad navigation. Also the folders the launcher and the game program
+// agree on, and the display toggles kept in launcher.ini.
+
+#include <SDL3/SDL_joystick.h>
+#include <SDL3/SDL_video.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "launcher/description.h"
+#include "launcher/disc_check.h"
+#include "launcher/game_process.h"
+#include "settings/bindings.h"
+#include "settings/features.h"
+#include "settings/ini.h"
+
+// app.cpp
+// SKYREND_HOME when set and not empty (as given), else SDL's preference
+// folder for "Skyrend", else base_path() / "user". Asked afresh each call.
+std::filesystem::path player_folder();
+// The launcher's own folder, else the current working directory.
+std::filesystem::path base_path();
+// skyrend_app beside the launcher when that name exists as anything, else
+// skyrend there; PATH is never searched.
+std::filesystem::path game_program_path();
+// The toggle's stored state in section video, its default when unset.
+bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle);
+
+class App {
+public:
+  struct BrowseEntry {
+    std::string name; // without its folder
+    bool is_dir = false;
+  };
+
+  // app.cpp
+  explicit App(SDL_Window* window);
+  ~App() = default;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool busy() const;
+  int page_count() const;
+  // On when stored on and every toggle it requires is on, down the chain.
+  bool toggle_on(const launcher::Toggle& toggle) const;
+  // Switching on also switches on what it requires; switching off also
+  // switches off what requires it. Saved at once.
+  void set_toggle(const launcher::Toggle& toggle, bool on);
+  void set_interactive();
+  // Stores the file as the game file and checks it; a refused file is
+  // stored all the same so the Game page can say what is wrong with it.
+  void use_game_file(const std::string& file);
+
+  // game_process.cpp
+  void load_features();
+
+  const launcher::Description* about;
+  SDL_Window* window;
+  int page = 0;
+  recomp::Ini launcher_ini;
+  recomp::Ini settings;
+  std::filesystem::path player_dir;
+  std::filesystem::path base_dir;
+  std::mutex pending_mutex;
+  std::string pending_file; // guarded by pending_mutex
+  std::string game_file;
+  launcher::Verdict verdict;
+  std::vector<recomp::FeatureInfo> features;
+  std::string features_error;
+  GameProcess process;
+  bool was_running = false;
+  std::string launch_error;
+  std::string steam_message;
+  int test_pad = 0;
+  recomp::Bindings bindings;
+  int bind_player = 0;
+  int capture_action = -1;
+  bool capture_pad = false;
+  std::vector<SDL_JoystickID> opened_pads;
+  bool interactive = false;
+  bool reveal_focus = false;
+  bool first_focus_open = true;
+  uint32_t first_focus_id = 0;
+  bool release_wait = false;
+  bool focus_sidebar = false;
+  bool sidebar_focused = false;
+  uint32_t sidebar_nav_id = 0;
+  bool page_entered = false;
+  bool enter_page = false;
+  uint32_t back_nav_id = 0;
+  bool popup_open = false;
+  bool browser_open = false;
+  bool browser_top = false;
+  std::filesystem::path browse_dir;
+  std::vector<BrowseEntry> browse_entries;
+};
