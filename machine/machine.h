@@ -37,15 +37,6 @@ ScuState ScuInitial();
 SmpcState SmpcInitial();
 VdpState VdpInitial();
 
-// Device register blocks whose behaviour is not modelled yet: their accesses
-// answer like unmapped addresses and are counted for the shut-down report.
-enum StandInDevice : uint8_t {
-  kStandInSmpc,
-  kStandInScu,
-  kStandInVdp1,
-  kStandInCd,
-  kStandInDevices,
-};
 
 class Machine : public sound::M68KBus {
 public:
@@ -162,7 +153,6 @@ public:
   std::vector<Disc::Track> tracks;
   uint32_t leadOut = 0;
   CdState cd = {};
-  uint64_t standInAccesses[kStandInDevices] = {};
 };
 
 } // namespace vantor::machine
