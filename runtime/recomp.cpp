@@ -5,8 +5,6 @@
 #include "runtime/recomp.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>

@@ -128,6 +128,8 @@ struct Runtime {
   Runtime() = default;
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
+  // runtime_state.cpp: closes the trace file and stops the memory functions
+  // from using this runtime's code map.
   ~Runtime();
 
   uint32_t mode = kModeNative;
