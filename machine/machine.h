@@ -15,7 +15,9 @@
 
 #include "machine/cd.h"
 #include "machine/code_tracking.h"
+#include "machine/scu.h"
 #include "machine/sh2.h"
+#include "machine/smpc.h"
 #include "machine/vdp.h"
 #include "sound/chip.h"
 #include "sound/m68k.h"
@@ -30,68 +32,11 @@ constexpr uint64_t kSampleCycles = 256;       // 68000 cycles per sound sample
 constexpr uint64_t kInterleaveWindow = 20000; // master cycles after an inter-processor signal
 constexpr uint64_t kInterleaveSlice = 32;     // master cycles per slice while interleaving
 
-struct ScuDmaChannel {
-  uint32_t readAddress;
-  uint32_t writeAddress;
-  uint32_t count;
-  uint32_t readStep;
-  uint32_t writeStep;
-  bool enabled;
-  bool indirect;
-  bool readUpdate;
-  bool writeUpdate;
-  uint8_t startFactor;
-};
-
-struct ScuState {
-  uint32_t ist; // interrupt status: bit n = source n raised, not yet delivered
-  uint32_t ims; // interrupt mask
-  uint8_t deliveredLevel;
-  ScuDmaChannel dma[3];
-  bool timerEnable;
-  bool timer1Mode;
-  uint16_t timer0Count;
-  uint16_t timer0Compare;
-  uint16_t timer1Reload;
-  uint64_t timer1Due; // 0 = timer 1 not armed
-  uint32_t registers[64]; // raw register file, the last value written at offset / 4
-};
-
-struct SmpcState {
-  uint8_t ireg[7];
-  uint8_t oreg[32];
-  uint8_t comreg;
-  uint8_t sr;
-  uint8_t sf;
-  uint8_t pdr1, pdr2, ddr1, ddr2, iosel, exle;
-  uint64_t commandDue; // 0 = no command in progress
-  bool reportActive;
-  bool waitFrame;
-  bool peripheralEnable;
-  bool resetDisabled;
-  uint8_t port1Mode, port2Mode;
-  uint8_t reserved[2];
-  uint8_t reportBuffer[32];
-  uint32_t reportLength;
-  uint32_t reportPosition;
-  uint8_t smem[4];
-  uint8_t reserved2[4];
-};
-
 // The records as construction and reset leave them.
 ScuState ScuInitial();
 SmpcState SmpcInitial();
 VdpState VdpInitial();
 
-// Device register blocks whose behaviour is not modelled yet: their accesses
-// answer like unmapped addresses and are counted for the shut-down report.
-enum StandInDevice : uint8_t {
-  kStandInSmpc,
-  kStandInScu,
-  kStandInVdp1,
-  kStandInCd,
-  kStandInDevices,
-};
 
 class Machine : public sound::M68KBus {
 public:
@@ -123,41 +68,50 @@ public:
   void Write8(uint32_t address, uint8_t value) override;
   void Write16(uint32_t address, uint16_t value) override;
 
-  // vdp.cpp: video timing and the VDP register glue
+  // vdp.cpp: video timing, the frame change and the VDP2 registers
   void VdpReset();
   void VdpUpdateResolution();
   void VdpPhase();
   void VdpLineEnd();
+  uint16_t Vdp2ReadRegister(uint32_t reg);
+  void Vdp2WriteRegister(uint32_t reg, uint16_t value);
+  // vdp1.cpp: VDP1 registers, the command-table walk, swap and draw end
   void Vdp1Draw();
   void Vdp1Swap();
   void Vdp1DrawEnd();
   uint16_t Vdp1ReadRegister(uint32_t reg);
   void Vdp1WriteRegister(uint32_t reg, uint16_t value);
-  uint16_t Vdp2ReadRegister(uint32_t reg);
-  void Vdp2WriteRegister(uint32_t reg, uint16_t value);
 
-  // scu.cpp: interrupts, timers, DMA starts and registers
+  // scu.cpp: interrupts, timers and registers
   void ScuReset();
   void ScuRaise(uint32_t bit);
   void ScuUpdateInterrupt();
   void AcknowledgeExternalInterrupt(SH2& cpu);
   void ScuSoundRequest(bool raised);
-  void ScuTriggerDma(uint8_t factor);
   void ScuHblankTimers();
   void ScuVblankOutTimers();
   void ScuTimer1();
   uint32_t ScuRead(uint32_t offset);
   void ScuWrite(uint32_t offset, uint32_t value);
+  // scu_dma.cpp: the three DMA channels
+  void ScuDmaWrite(uint32_t offset, uint32_t value);
+  void ScuRunDma(uint32_t channel);
+  void ScuTriggerDma(uint8_t factor);
 
   // smpc.cpp: registers and commands
   void SmpcWrite(uint32_t reg, uint8_t value);
   void SmpcCommand();
+  void SmpcStatusReport();
+  void SmpcPeripheralReport();
   void SmpcFramePoint();
 
-  // cd.cpp: host interface and the drive's period
+  // cd.cpp: host interface, commands, reports and the drive's period
+  // (the commands themselves: cd.h)
   void CdReset();
   uint16_t CdRead(uint32_t offset);
   void CdWrite(uint32_t address, uint16_t value);
+  void CdCommand();
+  void CdReport(unsigned char status);
   void CdPeriodic();
 
   std::function<uint16_t(int port)> readPad;
@@ -199,7 +153,6 @@ public:
   std::vector<Disc::Track> tracks;
   uint32_t leadOut = 0;
   CdState cd = {};
-  uint64_t standInAccesses[kStandInDevices] = {};
 };
 
 } // namespace vantor::machine

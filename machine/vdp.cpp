@@ -183,15 +183,6 @@ void Machine::VdpLineEnd() {
   }
 }
 
-void Machine::Vdp1Swap() {
-  vdp.lastCommand = vdp.currentCommand;
-  vdp.drawEndedBefore = vdp.drawEnded;
-  vdp.drawEnded = false;
-  renderer->SwapFramebuffer();
-  if (vdp.ptmr & 2)
-    Vdp1Draw();
-}
-
 uint16_t Machine::Vdp2ReadRegister(uint32_t reg) {
   switch (reg & 0x1FE) {
   case 0x00: case 0x02: case 0x06: case 0x0E:

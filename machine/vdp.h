@@ -3,6 +3,7 @@
 // frame's event lines, blanking and interlace fields) and the VDP register
 // state that the timing and the VDP1 command walk need.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vantor::machine {
@@ -39,6 +40,7 @@ struct VdpState {
   uint16_t ewdr;
   uint16_t ewlr;
   uint16_t ewrr;
+  uint16_t reserved2[3]; // zero
   bool manualChange;
   bool changeSwap;
   bool fbcrWritten;
@@ -51,5 +53,12 @@ struct VdpState {
   uint32_t lastCommand;
   uint64_t drawEnd; // 0 = no draw-end event due
 };
+
+// Saved as a raw image: the layout is part of the save-state format.
+static_assert(sizeof(VdpState) == 664);
+static_assert(offsetof(VdpState, line) == 514 && offsetof(VdpState, phaseCycles) == 524);
+static_assert(offsetof(VdpState, nextPhase) == 608 && offsetof(VdpState, tvmr) == 616);
+static_assert(offsetof(VdpState, manualChange) == 634 && offsetof(VdpState, currentCommand) == 644);
+static_assert(offsetof(VdpState, drawEnd) == 656);
 
 } // namespace vantor::machine

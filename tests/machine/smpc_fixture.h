@@ -1,0 +1,68 @@
+#pragma once
+// A machine whose processors wait in an idle loop in work RAM (both reset
+// vectors lead there), with helpers that issue SMPC commands the way a
+// program does and run the scheduler until they complete.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "machine/machine.h"
+#include "machine_fixture.h"
+
+constexpr uint32_t kIdleLoop = 0x06000000; // bra to itself
+constexpr uint32_t kStackTop = 0x06002000;
+
+inline void StoreBig32(uint8_t* p, uint32_t value) {
+  p[0] = static_cast<uint8_t>(value >> 24);
+  p[1] = static_cast<uint8_t>(value >> 16);
+  p[2] = static_cast<uint8_t>(value >> 8);
+  p[3] = static_cast<uint8_t>(value);
+}
+
+// Run steps until now reaches at least the given time.
+inline void RunTo(vantor::machine::Machine& m, uint64_t time) {
+  for (int steps = 0; m.now < time; ++steps) {
+    ASSERT_LT(steps, 100000) << "time does not advance";
+    m.Run();
+  }
+}
+
+class SmpcTest : public MachineTest {
+protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    uint8_t vectors[8];
+    StoreBig32(vectors, kIdleLoop);
+    StoreBig32(vectors + 4, kStackTop);
+    m().LoadRom(vectors, sizeof vectors);
+    m().Reset(true);
+    m().ramHigh[0] = 0xAF; // bra kIdleLoop
+    m().ramHigh[1] = 0xFE;
+    m().ramHigh[2] = 0x00; // nop
+    m().ramHigh[3] = 0x09;
+  }
+
+  // SF set, then the command, as programs issue them.
+  void Issue(uint8_t command) {
+    m().BusWrite8(0x0100063, 1);
+    m().BusWrite8(0x010001F, command);
+  }
+
+  // Runs until the command in progress completes, checking that it does not
+  // complete early; returns the time of completion.
+  uint64_t Complete() {
+    const uint64_t due = m().smpc.commandDue;
+    EXPECT_NE(due, 0u) << "no command in progress";
+    for (int steps = 0; m().smpc.commandDue != 0; ++steps) {
+      if (steps > 100000) {
+        ADD_FAILURE() << "the command never completes";
+        break;
+      }
+      EXPECT_LT(m().now, due) << "completed early";
+      EXPECT_EQ(m().smpc.sf, 1);
+      m().Run();
+    }
+    return m().now;
+  }
+};
