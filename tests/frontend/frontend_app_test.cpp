@@ -115,6 +115,12 @@ TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
   ASSERT_EQ(traced.size(), 3u << 20);
   EXPECT_EQ(BigEndianAt(traced, (2u << 20) + front_test::kPatternAddress), 0x5A5A0000u);
 
+  // Peek text that stops being hexadecimal ends the list there.
+  run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "2"},
+               {"VANTOR_PEEK=06010000,zz,06010004"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("peek      0: 00000000\n"), std::string::npos) << run.err;
+
   // An interval of 0 traces every frame.
   run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "3"},
                {"VANTOR_RAM_TRACE=" + every + ":0:0"});
