@@ -139,6 +139,10 @@ bool Port::Init() {
 
   if (!files.Open(options.disc)) {
     std::fprintf(stderr, "Cannot read '%s' as a Saturn disc image\n", options.disc.c_str());
+    // The reader's own reason (a missing track file, a truncated image, ...)
+    // tells the player what to mend.
+    if (!files.error.empty())
+      std::fprintf(stderr, "%s\n", files.error.c_str());
     return false;
   }
   vantor::music::SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
