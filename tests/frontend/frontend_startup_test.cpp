@@ -3,6 +3,8 @@
 // the shut-down reports.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cmath>
@@ -115,11 +117,26 @@ TEST(FrontendStartup, FailuresSayWhatWentWrong) {
     std::fwrite(zeros.data(), 1, zeros.size(), file);
     std::fclose(file);
   }
-  for (const std::string& path : {junk, folder.File("missing.cue"), folder.path}) {
-    SCOPED_TRACE(path);
-    Started s(path, folder.File("backup.bin"));
+  // The first line is the program's own; the second is the reader's reason.
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {junk, "disc: "},
+      {folder.File("missing.cue"), "does not exist"},
+      {folder.path, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Started s(c.path, folder.File("backup.bin"));
     EXPECT_FALSE(s.ok);
-    EXPECT_EQ(s.err, "Cannot read '" + path + "' as a Saturn disc image\n");
+    const std::string first = "Cannot read '" + c.path + "' as a Saturn disc image\n";
+    ASSERT_EQ(s.err.substr(0, first.size()), first);
+    const std::string reason = s.err.substr(first.size());
+    EXPECT_EQ(reason.rfind("disc: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
   }
 }
 
