@@ -92,7 +92,7 @@ App::App(SDL_Window* window_)
     use_game_file(stored);
 }
 
-bool App::busy() const { return process.running; }
+bool App::busy() const { return process.running(); }
 
 int App::page_count() const { return 3; }
 

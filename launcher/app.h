@@ -59,6 +59,10 @@ public:
   void use_game_file(const std::string& file);
 
   // game_process.cpp
+  // The Play button: folders, settings.ini saved, the game started; a
+  // failure's text lands in launch_error.
+  void play();
+  // Runs the game program once, blocking, for its feature list.
   void load_features();
 
   const launcher::Description* about;
