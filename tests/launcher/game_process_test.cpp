@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "environment.h"
+#include "files.h"
 #include "launcher/app.h"
 #include "launcher/game_process.h"
 #include "settings/ini.h"
@@ -25,15 +26,8 @@ namespace {
 
 const fs::path kStandIn = LAUNCHER_STAND_IN_GAME;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using launcher_test::Read;
+using launcher_test::Write;
 
 // Waits for the waiter thread to see the child end; false if it never does.
 bool WaitEnded(const GameProcess& process) {
