@@ -45,6 +45,14 @@ uint8_t Bit(uint16_t value, int bit) { return value >> bit & 1; }
 // Colour-count fields of three bits: values above 16M colours read as 16M.
 uint8_t ColorCount(uint32_t bits) { return static_cast<uint8_t>(bits > 4 ? 4 : bits); }
 
+// A zoom step from its integer and fraction registers (3.8 fixed point). A
+// step of 0 reads as 1.0: registers still at their reset value of 0 show the
+// layer unscaled rather than one source dot across the whole line.
+uint32_t Zoom(uint16_t integer, uint16_t fraction) {
+  const uint32_t step = (integer & 7u) << 8 | fraction >> 8;
+  return step ? step : 0x100;
+}
+
 // A VRAM table address from its upper (bits 2-0) and lower registers.
 uint32_t TableAddress(uint16_t upper, uint16_t lower) {
   return (static_cast<uint32_t>(upper & 7) << 17) + (lower / 2u) * 4u;
@@ -134,8 +142,8 @@ void DecodeNormal(LayerRegs& l, uint32_t k, const uint16_t* reg) {
     const uint32_t base = kScxin0 + 0x10 * k; // SCXIN, SCXDN, SCYIN, SCYDN, ZMXIN, ZMXDN, ZMYIN, ZMYDN
     l.scrollX = (r(base) & 0x7FFu) << 8 | r(base + 2) >> 8;
     l.scrollY = (r(base + 4) & 0x7FFu) << 8 | r(base + 6) >> 8;
-    l.zoomX = (r(base + 8) & 7u) << 8 | r(base + 10) >> 8;
-    l.zoomY = (r(base + 12) & 7u) << 8 | r(base + 14) >> 8;
+    l.zoomX = Zoom(r(base + 8), r(base + 10));
+    l.zoomY = Zoom(r(base + 12), r(base + 14));
     const uint16_t scrctl = r(kScrctl) >> (8 * k);
     l.verticalCellScroll = Bit(scrctl, 0);
     l.lineScrollX = Bit(scrctl, 1);
