@@ -14,30 +14,6 @@ namespace {
 constexpr uint32_t kCellStep[5] = {1, 2, 2, 4, 8};
 constexpr uint32_t kDoubleInterlace = 3;
 
-PatternName DecodeName(const LayerRegs& l, uint32_t value, bool readable) {
-  PatternName name;
-  name.readable = readable;
-  if (l.twoWordNames) {
-    name.character = value & 0x7FFF;
-    name.palette = value >> 16 & 0x7F;
-    name.special = value >> 29 & 1;
-    name.flipH = value >> 30 & 1;
-    name.flipV = value >> 31 & 1;
-    return name;
-  }
-  const uint32_t s = l.charSupplementMode, c = l.charSize, sup = l.supplementChar;
-  const uint32_t shift = 2 * (s + c);
-  uint32_t character = ((sup & 0x1F) >> shift) << (shift + 10) | (value & (s ? 0xFFF : 0x3FF)) << (2 * c);
-  if (c)
-    character |= sup & 3;
-  name.character = character & 0x7FFF;
-  name.palette = static_cast<uint8_t>(l.colors == 0 ? (value >> 12 & 0xF) | l.supplementPalette : (value >> 12 & 7) << 4);
-  name.special = l.namePriority;
-  name.flipH = s ? 0 : value >> 10 & 1;
-  name.flipV = s ? 0 : value >> 11 & 1;
-  return name;
-}
-
 // What the layer draws at every dot of this line, fixed before the dots.
 struct LineContext {
   const LayerRegs& l;
@@ -124,6 +100,30 @@ void ConsumeLineScroll(const LayerRegs& l, NormalLineState& state, const uint8_t
 }
 
 } // namespace
+
+PatternName DecodeName(const LayerRegs& l, uint32_t value, bool readable) {
+  PatternName name;
+  name.readable = readable;
+  if (l.twoWordNames) {
+    name.character = value & 0x7FFF;
+    name.palette = value >> 16 & 0x7F;
+    name.special = value >> 29 & 1;
+    name.flipH = value >> 30 & 1;
+    name.flipV = value >> 31 & 1;
+    return name;
+  }
+  const uint32_t s = l.charSupplementMode, c = l.charSize, sup = l.supplementChar;
+  const uint32_t shift = 2 * (s + c);
+  uint32_t character = ((sup & 0x1F) >> shift) << (shift + 10) | (value & (s ? 0xFFF : 0x3FF)) << (2 * c);
+  if (c)
+    character |= sup & 3;
+  name.character = character & 0x7FFF;
+  name.palette = static_cast<uint8_t>(l.colors == 0 ? (value >> 12 & 0xF) | l.supplementPalette : (value >> 12 & 7) << 4);
+  name.special = l.namePriority;
+  name.flipH = s ? 0 : value >> 10 & 1;
+  name.flipV = s ? 0 : value >> 11 & 1;
+  return name;
+}
 
 uint32_t Renderer::LineMargin() const {
   if (!gpu)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "video/regs.h"
+
 namespace vantor::video {
 
 // Dots in one layer line: the widest display (704) plus the widescreen
@@ -44,5 +46,9 @@ struct CellCache {
   int32_t key = -1;   // -1 = none fetched on this line
   uint8_t half = 255; // right or left half of a 2x2 character; 255 = none
 };
+
+// layers.cpp: a pattern name as the layer's settings read it (two words, or
+// one word with the supplement bits)
+PatternName DecodeName(const LayerRegs& layer, uint32_t value, bool readable);
 
 } // namespace vantor::video

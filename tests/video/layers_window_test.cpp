@@ -99,7 +99,7 @@ TEST_F(WindowMasks, RectangleWindowsWithAndOrLogic) {
       {"OR: outside W0 on a row outside it", {{kWctla, kW0On | kW0Area}}, 30, "0-319"},
       {"OR: inside W0 on a row outside it", {{kWctla, kW0On}}, 30, ""},
       {"OR: first and last row of W0", {{kWctla, kW0On}}, 20, "50-149"},
-      {"AND: inside W0 on a row outside it, W1 never looked at", with(w1Everywhere, kAnd | kW0On | kW1On), 30, ""},
+      {"AND: inside W0 on a row outside it shows the whole line, whatever W1 says", with(w1Everywhere, kAnd | kW0On | kW1On), 30, ""},
       {"AND: where both windows overlap", with(both, kAnd | kW0On | kW1On), 15, "100-199"},
       {"AND: inside W0 and outside W1", with(both, kAnd | kW0On | kW1On | kW1Area), 15, "0-99"},
       {"OR: either window", with(apart, kW0On | kW1On), 15, "0-49,200-249"},
