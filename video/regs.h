@@ -179,9 +179,6 @@ struct RotationParams {
   uint16_t planeSize;
 };
 
-// Indices into Vdp2Regs::layers and the window masks.
-enum : uint32_t { kRbg0 = 0, kNbg0 = 1 };
-
 struct Vdp2Regs {
   uint8_t display;       // TVMD bit 15
   uint8_t borderMode;    // TVMD bit 8
