@@ -1,10 +1,81 @@
 #pragma once
 // The decoded VDP register models: VDP1 decoded per write, VDP2 decoded as a
-// whole from its raw register file after every write.
+// whole from its raw register file after every write, with the outcome of the
+// VRAM access-cycle rules; the lookup tables the decoders and the layer
+// drawers share; big-endian reads of the video memories.
+//
+// Both records are part of the save-state format as their in-memory images
+// (44 and 1,324 bytes), so field order and widths are fixed.
 
 #include <cstdint>
 
 namespace vantor::video {
+
+// Video memories are big-endian; the address must already be in range.
+inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint32_t Load32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+constexpr uint32_t kVramMask = 0x7FFFF;
+
+// VRAM bank (0 A0, 1 A1, 2 B0, 3 B1) of a VDP2 VRAM byte address.
+inline uint32_t VramBank(uint32_t address) { return address >> 17 & 3; }
+
+// A 15-bit console colour in the picture format, bit 31 = the colour's MSB.
+inline uint32_t WidenRgb555(uint32_t c) {
+  return (c & 0x1F) << 3 | (c >> 5 & 0x1F) << 11 | (c >> 10 & 0x1F) << 19 | (c & 0x8000) << 16;
+}
+
+// Colour RAM entry `index` as a dot colour: modes 0 and 1 a 16-bit entry
+// (1,024 or 2,048 of them), modes 2 and 3 a 32-bit colour whose high half is
+// in the first 2 KiB and its low half in the second (0xMMBBGGRR).
+inline uint32_t PaletteColor(const uint8_t* colorRam, uint32_t mode, uint32_t index) {
+  if (mode >= 2) {
+    index &= 1023;
+    return static_cast<uint32_t>(Load16(colorRam + 2 * index)) << 16 | Load16(colorRam + 0x800 + 2 * index);
+  }
+  index &= mode == 0 ? 1023 : 2047;
+  return WidenRgb555(Load16(colorRam + 2 * index));
+}
+
+// Lookup tables.
+inline constexpr uint32_t kSizesH[8] = {512, 1024, 512, 512, 512, 512, 512, 512}; // by TVMR & 7
+inline constexpr uint32_t kSizesV[8] = {256, 256, 256, 512, 512, 512, 512, 512};
+inline constexpr uint32_t kEraseShifts[8] = {9, 9, 9, 8, 9, 8, 9, 8};
+inline constexpr uint32_t kBitmapW[4] = {512, 512, 1024, 1024}; // by bitmap size
+inline constexpr uint32_t kBitmapH[4] = {256, 512, 256, 512};
+// By cell index = charSize * 2 + twoWordNames: log2 of a page's bytes
+// (64x64 one-word names 8 KiB, two-word 16 KiB, 32x32 2 KiB, two-word 4 KiB).
+inline constexpr uint32_t kPageShift[4] = {13, 14, 11, 12};
+inline constexpr uint32_t kPageBytesShift[4] = {13, 14, 11, 12};
+// By cell index * 4 + plane size: a plane of two or four pages starts on a
+// page number that is a multiple of two or four.
+inline constexpr uint32_t kMapIndexMasks[16] = {127, 126, 126, 124, 63,  62,  62,  60,
+                                                511, 510, 510, 508, 255, 254, 254, 252};
+// Character reads a layer needs per cell row, by colour count.
+inline constexpr uint32_t kNeeded[5] = {1, 2, 4, 4, 8};
+// Slots (bit n = Tn) whose character read is in time for a pattern name read
+// in a given slot: [0] normal resolution by slot T0-T7, [1] high resolution
+// by charSize * 4 + slot T0-T3.
+inline constexpr uint8_t kInTime[2][8] = {{0xF7, 0xEF, 0xCF, 0x8F, 0x0F, 0x0E, 0x0C, 0x08},
+                                          {0x07, 0x0E, 0x0D, 0x0B, 0x07, 0x0E, 0x0C, 0x08}};
+
+// Sprite pixel fields per sprite type (SPCTL bits 3-0).
+struct SpriteFormat {
+  uint8_t colorBits;
+  uint8_t priorityShift;
+  uint8_t priorityBits;
+  uint8_t msbFlag; // bit 15 is the shadow/window bit
+};
+inline constexpr SpriteFormat kSpriteFormats[16] = {
+    {11, 14, 2, 0}, {11, 13, 3, 0}, {11, 14, 1, 1}, {11, 13, 2, 1}, {10, 13, 2, 1}, {11, 12, 3, 1},
+    {10, 12, 3, 1}, {9, 12, 3, 1},  {7, 7, 1, 0},   {6, 7, 1, 0},   {6, 6, 2, 0},   {6, 0, 0, 0},
+    {8, 7, 1, 0},   {8, 7, 1, 0},   {8, 6, 2, 0},   {8, 0, 0, 0},
+};
+
+// Stands for character data that cannot be read in its slot.
+inline constexpr uint8_t kNoDots[8] = {};
 
 struct Vdp1Regs {
   uint8_t vbe;         // TVMR bit 3: erase in V-blank
@@ -35,12 +106,83 @@ struct Vdp1Regs {
   void Write(uint32_t offset, uint16_t value);
 };
 
-// The display-mode and RAM-control fields lead the record; the per-layer
-// records follow them with the layer drawing.
+// Windows W0, W1 and the sprite window of one user; index 0 = W0, 1 = W1,
+// 2 = sprite window.
+template <int N>
+struct WindowSet {
+  uint8_t enable[N];
+  uint8_t area[N]; // 0 = the window's inside is its area, 1 = its outside
+  uint8_t logic;   // 1 = AND, 0 = OR
+};
+
+struct WindowRegs {
+  uint16_t startX, startY, endX, endY; // raw register values
+  uint8_t lineEnable;
+  uint32_t lineTable; // byte address of the line-window table
+};
+
+// One background layer's settings; the RBG0 record fills only the fields
+// RBG0 has (its planes and zoom live in the rotation parameter sets).
+struct LayerRegs {
+  uint8_t transparent; // colour code 0 is transparent
+  uint8_t bitmap;
+  uint8_t lineColorInsert;
+  uint8_t mosaic;
+  uint8_t colorCalc;
+  uint8_t shadow;
+  uint8_t priority;
+  uint8_t specialPriorityMode;
+  uint8_t specialCodeSet;
+  uint32_t charSize; // 1 = 2x2 cells
+  uint32_t planeWide, planeTall;
+  uint32_t bitmapWidth = 512, bitmapHeight = 256;
+  uint32_t scrollX, scrollY; // 11.8 fixed point
+  uint32_t zoomX = 0x100, zoomY = 0x100; // 3.8 fixed point
+  uint16_t maps[4];
+  uint32_t planeAddress[4];
+  uint32_t mapOffset;
+  uint8_t colors; // 0 = 16, 1 = 256, 2 = 2,048, 3 = 32,768 RGB, 4 = 16M RGB
+  uint32_t colorRamOffset;
+  uint32_t supplementChar;
+  uint32_t supplementPalette;
+  uint32_t bitmapPalette;
+  uint8_t namePriority;
+  uint8_t bitmapPriority;
+  uint8_t charSupplementMode;
+  uint8_t twoWordNames;
+  // Access-cycle results per VRAM bank A0, A1, B0, B1.
+  uint8_t nameAccess[4];
+  uint8_t charAccess[4];
+  uint8_t nameLate[4];
+  uint32_t charDelay[4]; // 0 or 8 dots
+  uint8_t verticalCellScroll;
+  uint8_t lineScrollX, lineScrollY, lineZoom;
+  uint8_t lineScrollInterval; // table entry every 1 << n lines
+  uint32_t lineScrollTable;
+  WindowSet<3> window;
+  uint16_t planeSize;
+  uint16_t bitmapSize;
+};
+
+struct RotationParams {
+  uint8_t reloadX, reloadY, reloadKA; // set only by RPRCTL writes
+  uint8_t coefficientEnable;
+  uint8_t coefficientOneWord;
+  uint8_t coefficientMode;
+  uint8_t coefficientLineColor;
+  uint32_t coefficientOffset;
+  uint8_t overMode;
+  uint16_t overPattern;
+  uint32_t planeWide, planeTall;
+  uint16_t maps[16];
+  uint32_t mapOffset;
+  uint16_t planeSize;
+};
+
 struct Vdp2Regs {
   uint8_t display;       // TVMD bit 15
   uint8_t borderMode;    // TVMD bit 8
-  uint8_t interlace;     // TVMD bits 7-6
+  uint8_t interlace;     // TVMD bits 7-6 (3 = double-density interlace)
   uint8_t verticalRes;   // TVMD bits 5-4
   uint8_t horizontalRes; // TVMD bits 2-0
   uint8_t field;         // set only by Renderer::SetField; kept by decode and reset
@@ -49,12 +191,54 @@ struct Vdp2Regs {
   uint8_t coefficientsPresent;
   uint8_t partitionA;
   uint8_t partitionB;
-  uint8_t bankRole[4];
+  uint8_t bankRole[4]; // 0 none, 1 coefficients, 2 pattern names, 3 characters
   uint8_t shownDisplay;
   uint8_t shownBorderMode;
+  uint8_t layerEnable[6]; // BGON bits 0-5
+  LayerRegs layers[5];    // RBG0, NBG0, NBG1, NBG2, NBG3
+  RotationParams rotation[2];
+  uint32_t parameterTable;
+  uint8_t parameterMode;
+  WindowSet<2> parameterWindow;
+  WindowRegs windows[2];
+  uint8_t spriteType;
+  uint8_t spriteWindowEnable;
+  uint8_t spriteMixed;
+  uint8_t spriteColorCalc;
+  uint32_t spriteColorRamOffset;
+  uint8_t spritePriority[8];
+  uint8_t spriteOwnWindowEnable;
+  uint8_t spriteOwnWindowArea;
+  WindowSet<2> spriteWindows;
+  uint32_t lineColorTable;
+  uint8_t lineColorPerLine;
+  uint8_t lineColorCalc;
+  uint32_t backTable;
+  uint8_t backPerLine;
+  uint8_t unused; // always 0; keeps the stored layout
+  uint8_t backShadow;
+  // Sprite, RBG0, NBG0-NBG3, back screen.
+  uint8_t offsetEnable[7];
+  uint8_t offsetSelectB[7];
+  uint16_t offsetA[3]; // 9 bits each, bit 8 = sign
+  uint8_t offsetAUsed;
+  uint16_t offsetB[3];
+  uint8_t offsetBUsed;
+  uint8_t specialCodes[16]; // code set A, then set B
+  uint32_t mosaicWidth = 1, mosaicHeight = 1;
+  uint32_t verticalCellTable;
+  uint8_t shown[6]; // sprite, RBG0, NBG0-NBG3
+  // Set A, set A with NBG0's cell settings, set B, set B with NBG0's.
+  uint32_t rotationPlanes[4][16];
+  uint8_t coefficientBank[4];
 
   // regs.cpp
   void Decode(const uint16_t* registers);
+  // regs_access.cpp
+  void AccessCycle(const uint16_t* registers);
 };
+
+static_assert(sizeof(Vdp1Regs) == 44, "the VDP1 record is stored in save states as it lies in memory");
+static_assert(sizeof(Vdp2Regs) == 1324, "the VDP2 record is stored in save states as it lies in memory");
 
 } // namespace vantor::video

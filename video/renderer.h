@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "video/layers.h"
 #include "video/regs.h"
 
 namespace vantor {
@@ -98,6 +99,33 @@ public:
   FrameCallback frameCallback; // GPU mode: the finished frame for the GPU renderer
   std::vector<uint32_t> picture;
   uint64_t frames = 0;
+
+  // regs.cpp: colour RAM as 2,048 colours in the picture format
+  void Colors(uint32_t* out) const;
+
+  // layers.cpp: the normal backgrounds' frame and line state and their lines
+  void LayersBeginFrame();
+  void LayersPrepareLine(uint32_t line);
+  void LayersFinishLine();
+  bool NormalLine(uint32_t layer, int yOffset);
+  uint32_t LineMargin() const;
+
+  // windows.cpp: per-dot window masks
+  void WindowLines(uint32_t row);
+  void SpriteWindowLine(uint32_t row);
+  template <int N>
+  void WindowLine(uint32_t row, const WindowSet<N>& set, uint8_t* mask);
+
+  // Background layer state (layers.cpp, windows.cpp).
+  LayerLine layerLines[6] = {}; // by layer code: 1 RBG0, 2-5 NBG0-NBG3 (0, the sprite, unused)
+  NormalLineState nbgLines[4];
+  CellCache cellCaches[6];                // rotation parameter sets A and B, then NBG0-NBG3
+  uint8_t windowMasks[7][kLineDots] = {}; // RBG0, NBG0-NBG3, rotation parameters, sprite
+  uint32_t backColor = 0;                 // this line's back-screen colour, bit 31 = its MSB
+  // Lines drawn without a feature they ask for: sprites (framebuffer
+  // rotation), RBG0, NBG0-NBG3, composition (colour calculation).
+  uint64_t missingFeatures[7] = {};
+  std::vector<uint8_t> spriteMsb = std::vector<uint8_t>(kLineDots); // the sprite line's MSB flags
 };
 
 } // namespace vantor::video
