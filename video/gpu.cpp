@@ -15,5 +15,6 @@ void Gpu::SetOutputSize(uint32_t width, uint32_t height) {
 
 void Gpu::Draw(const Frame&) {}
 bool Gpu::Read(std::vector<uint32_t>&) { return false; }
+bool Gpu::ReadShown(std::vector<uint32_t>&) { return false; }
 
 } // namespace vantor::video

@@ -20,6 +20,7 @@ public:
   void SetOutputSize(uint32_t width, uint32_t height);
   void Draw(const Frame& frame);
   bool Read(std::vector<uint32_t>& pixels);
+  bool ReadShown(std::vector<uint32_t>& pixels);
 
   float pictureAspect = 4.0f / 3.0f;
   int32_t internalScale = 0;

@@ -73,7 +73,7 @@ TEST(FrontendApp, ExitStatusesAndMessages) {
       {{"--disc"}, 2, "Usage: "},
       {{"--disc", missing, "--headless"}, 1, "Cannot read '" + missing + "' as a Saturn disc image\n"},
       {{"--list-features", "--frobnicate"}, 0, ""},
-      {{"--disc", disc.paths.iso, "--headless", "--movie", "m.txt"}, 2, "--movie is not available in this build yet\n"},
+      {{"--disc", disc.paths.iso, "--headless", "--movie", missing}, 1, "Cannot read the movie '" + missing + "'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -8,35 +8,12 @@
 #include <vector>
 
 #include "frontend/frontend_sdl.h"
-#include "frontend_fixture.h"
+#include "frontend_running.h"
 #include "runtime/game.h"
 
 namespace {
 
-using front_test::PatternDisc;
-
-struct Running {
-  PatternDisc disc;
-  port::Port port;
-
-  explicit Running(const std::function<void(port::Port&)>& set = {}) {
-    port.options.disc = disc.paths.iso;
-    port.options.backup = disc.folder.File("backup.bin");
-    port.options.headless = true;
-    if (set)
-      set(port);
-    testing::internal::CaptureStderr();
-    const bool ok = port.Init();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ok) << err;
-  }
-  ~Running() {
-    testing::internal::CaptureStderr();
-    port.Shutdown();
-    testing::internal::GetCapturedStderr();
-  }
-  std::pair<uint16_t, uint16_t> Pads() const { return {port.pads[0].load(), port.pads[1].load()}; }
-};
+using front_test::Running;
 
 TEST(FrontendFrameStep, ReplayOverridesThePadsOnlyAtItsFrames) {
   Running run;
@@ -55,7 +32,8 @@ TEST(FrontendFrameStep, ReplayOverridesThePadsOnlyAtItsFrames) {
 }
 
 TEST(FrontendFrameStep, RecordingKeepsFrameZeroAndThenOnlyChanges) {
-  Running run([](port::Port& p) { p.options.record = "in-memory"; });
+  // The recording is written at shut-down, into the test's own folder.
+  Running run([](port::Port& p) { p.options.record = p.options.backup + ".movie"; });
   const uint16_t live[6] = {0, 0, 0x0800, 0x0800, 0, 0};
   for (uint16_t pad : live) {
     run.port.pads[1].exchange(pad);
