@@ -51,24 +51,21 @@ VANTOR_TRANSLATED_INLINE void BeforeSlowPath(machine::SH2& cpu, uint64_t cycles)
 // Loads give the value sign-extended to 32 bits.
 template <uint32_t Size>
 VANTOR_TRANSLATED_INLINE uint32_t Load(machine::SH2& cpu, uint32_t address, uint64_t cycles) {
+  uint32_t value = 0;
   if (const uint8_t* host = LoadHost<Size>(address)) {
-    uint32_t value = 0;
     for (uint32_t i = 0; i < Size; ++i)
       value = value << 8 | host[i];
+  } else {
+    BeforeSlowPath(cpu, cycles);
     if constexpr (Size == 1)
-      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(value)));
+      value = cpu.Read8(address);
     else if constexpr (Size == 2)
-      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(value)));
+      value = cpu.Read16(address);
     else
-      return value;
+      value = cpu.Read32(address);
   }
-  BeforeSlowPath(cpu, cycles);
-  if constexpr (Size == 1)
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(cpu.Read8(address))));
-  else if constexpr (Size == 2)
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(cpu.Read16(address))));
-  else
-    return cpu.Read32(address);
+  constexpr uint32_t kUnused = 32 - 8 * Size;
+  return static_cast<uint32_t>(static_cast<int32_t>(value << kUnused) >> kUnused);
 }
 
 // Stores count as activity on both paths; a fast-path store into a line
