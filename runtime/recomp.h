@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/sh2.h"
+
 namespace vantor {
 
 namespace machine {
@@ -34,9 +36,14 @@ void Attach(machine::Machine& machine, const Options& options);
 // Forgets how often each entry ran; nothing without a runtime.
 void ResetRunCounts();
 
-// recomp_stand_in.cpp: state loads and the end of the run
+// recomp_stand_in.cpp: state loads, the end of the run and guest calls
 void StateLoaded();
 void Finish();
+// A guest subroutine call made by translated code after its BSR or JSR and
+// the slot: pc is the callee, pr the return address returnPc. May run the
+// callee natively within cycleLimit; true when the caller may go on with its
+// block returnBlockIndex at once (-1: the caller has no such block).
+bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc);
 
 // decode_table.cpp
 // Writes the decode table that the build-time translator reads: per opcode

@@ -1,5 +1,7 @@
-// Stands in for the runtime's state-load notice and its end-of-run work
-// (reports, block database) until they are built.
+// Stands in for the runtime's state-load notice, its end-of-run work
+// (reports, block database) and native guest calls until they are built:
+// a translated caller's Call returns false and the dispatcher carries on at
+// the callee.
 
 #include "runtime/recomp.h"
 
@@ -7,5 +9,6 @@ namespace vantor {
 
 void StateLoaded() {}
 void Finish() {}
+bool Call(machine::SH2&, uint64_t, int, uint32_t) { return false; }
 
 } // namespace vantor
