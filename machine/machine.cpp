@@ -28,8 +28,6 @@ void FillVdp1PowerOn(std::vector<uint8_t>& ram) {
   }
 }
 
-const char* const kStandInNames[kStandInDevices] = {"SMPC", "SCU", "VDP1", "CD block"};
-
 } // namespace
 
 Machine::Machine()
@@ -62,13 +60,7 @@ Machine::Machine()
   m68k.bus = this;
 }
 
-Machine::~Machine() {
-  for (int device = 0; device < kStandInDevices; ++device) {
-    if (standInAccesses[device] != 0)
-      std::fprintf(stderr, "vantor: %llu accesses to %s registers, which are not modelled\n",
-                   static_cast<unsigned long long>(standInAccesses[device]), kStandInNames[device]);
-  }
-}
+Machine::~Machine() = default;
 
 void Machine::LoadRom(const unsigned char* data, unsigned long size) {
   std::memcpy(romImage.data(), data, std::min<unsigned long>(size, romImage.size()));

@@ -37,15 +37,6 @@ ScuState ScuInitial();
 SmpcState SmpcInitial();
 VdpState VdpInitial();
 
-// Device register blocks whose behaviour is not modelled yet: their accesses
-// answer like unmapped addresses and are counted for the shut-down report.
-enum StandInDevice : uint8_t {
-  kStandInSmpc,
-  kStandInScu,
-  kStandInVdp1,
-  kStandInCd,
-  kStandInDevices,
-};
 
 class Machine : public sound::M68KBus {
 public:
@@ -114,10 +105,13 @@ public:
   void SmpcPeripheralReport();
   void SmpcFramePoint();
 
-  // cd.cpp: host interface and the drive's period
+  // cd.cpp: host interface, commands, reports and the drive's period
+  // (the commands themselves: cd.h)
   void CdReset();
   uint16_t CdRead(uint32_t offset);
   void CdWrite(uint32_t address, uint16_t value);
+  void CdCommand();
+  void CdReport(unsigned char status);
   void CdPeriodic();
 
   // machine_state.cpp: the save-state section
@@ -164,7 +158,6 @@ public:
   std::vector<Disc::Track> tracks;
   uint32_t leadOut = 0;
   CdState cd = {};
-  uint64_t standInAccesses[kStandInDevices] = {};
 };
 
 } // namespace vantor::machine

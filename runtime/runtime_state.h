@@ -1,19 +1,27 @@
 #pragma once
-// The runtime's object model as far as the block rules, static discovery and
-// the block database use it: the guest code regions, the entries chained per
-// halfword, and the runtime record that owns them. Attach fills them; the
-// dispatcher and the shut-down reports read them.
+// The runtime's object model: the guest code regions, the entries chained per
+// halfword, the per-processor call state and the one runtime record that owns
+// them. Attach builds it; the dispatcher, the code checks, the block rules and
+// the shut-down reports work on it. Nothing outside the runtime sees it.
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generated/blocks.h"
 
 namespace vantor {
+
+namespace machine {
+class Machine;
+}
 
 struct Lift;
 
@@ -23,6 +31,20 @@ constexpr uint32_t kRamLowBase = 0x00200000;
 constexpr uint32_t kRomBase = 0x00000000;
 constexpr uint32_t kRamSize = 0x100000;
 constexpr uint32_t kRomSize = 0x80000;
+enum RegionIndex : uint32_t { kRegionHigh, kRegionLow, kRegionRom, kRegionCount };
+
+// Run modes; the front end always asks for kModeNative, the others are
+// reference modes.
+enum RunMode : uint32_t {
+  kModeRecomp = 0, // no resume points, frames, native calls or rewrites; handlers only
+  kModeInterp = 1, // as kModeRecomp, every entry interpreted instruction by instruction
+  kModeNative = 2,
+  kModeFree = 3, // as kModeNative, but entries are interpreted block by block
+};
+
+// Frame stack and nesting limits per processor.
+constexpr size_t kMaxFrames = 256;
+constexpr uint32_t kMaxCallDepth = 128;
 
 struct Entry;
 
@@ -40,26 +62,164 @@ struct Entry {
   TranslatedFn handler = nullptr;
   TranslatedFn native = nullptr;
   const FunctionRecord* function = nullptr; // set on function and inner-block entries
-  Entry* parent = nullptr;
-  uint16_t blockIndex = 0;
+  Entry* parent = nullptr;                  // on an inner-block entry: its function's entry
+  uint16_t blockIndex = 0;                  // on an inner-block entry: its block in the function
   const Lift* lift = nullptr;
   Entry* next = nullptr;                    // next entry of the same halfword
   uint64_t runs = 0;
-  uint64_t comparedEpoch = 0;
-  bool lastValid = false;
+  uint64_t comparedEpoch = 0; // code epoch of the last comparison with memory
+  bool lastValid = false;     // its verdict
   uint16_t bytes = 0;        // guest bytes from this instruction to the end of its block
   uint8_t offsetInBlock = 0; // 0 = the block's first instruction
   bool singleStep = false;
   bool syncPoint = false;
 };
 
+// Idle-loop detection: the processor's registers at the last activity change.
+struct IdleSnapshot {
+  uint64_t activity = ~uint64_t{0};
+  uint32_t r[16] = {};
+  uint32_t pc = 0, pr = 0, sr = 0, gbr = 0, vbr = 0, macl = 0, mach = 0;
+  uint32_t repeats = 0;
+};
+
+// One dispatch remembered while VANTOR_WATCH_PC is set.
+struct WatchRecord {
+  uint8_t master = 0;
+  uint32_t from = 0;
+  uint32_t to = 0;
+  uint32_t sr = 0, pr = 0, sp = 0;
+};
+
 struct Runtime {
+  // Where a translated function that made a guest call continues.
+  struct Frame {
+    Entry* entry = nullptr;
+    uint32_t blockIndex = 0;
+    uint32_t returnPc = 0;
+  };
+  // One caller/callee pair of the calls report: first arguments and return address.
+  struct Call {
+    uint64_t count = 0;
+    uint32_t r4 = 0, r5 = 0, r6 = 0, r7 = 0;
+    uint32_t pr = 0;
+  };
+  // What the comparison of one optional rewrite with the game's routine found.
+  struct LiftCheck {
+    uint64_t calls = 0;
+    uint64_t compared = 0;
+    uint64_t differed = 0;
+    uint64_t ignoredOnly = 0;
+    uint64_t notComparable = 0;
+    uint64_t gameWrites = 0;
+    uint32_t reportsLeft = 0;
+    std::vector<bool> reached; // one bit per instruction word of the routine
+  };
+  // Per-processor call and resume state; index 0 = master, 1 = slave.
+  struct CpuState {
+    std::vector<Frame> frames; // oldest first, at most kMaxFrames
+    Entry* resumeEntry = nullptr;
+    uint32_t resumeIndex = 0;
+    uint32_t resumePc = 0;
+    Entry* current = nullptr; // the entry whose code is running
+    uint32_t depth = 0;       // nested native calls
+  };
+
+  Runtime() = default;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  // runtime_state.cpp: closes the trace file and stops the memory functions
+  // from using this runtime's code map.
+  ~Runtime();
+
+  uint32_t mode = kModeNative;
   std::string recordBlocksPath; // block database to extend; empty = not recording
+  bool stats = false;
   std::vector<uint32_t> syncPoints;
-  std::array<Region, 3> regions; // work RAM high, work RAM low, ROM
+  std::array<Region, kRegionCount> regions; // work RAM high, work RAM low, ROM
   std::deque<Entry> entries;     // a deque so that entry addresses never move
+  std::deque<std::vector<uint8_t>> codeStore; // guest bytes copied at run time
+  std::vector<uint8_t> codeMap;  // what machine::g_codeMap points at
+  bool codeTracking = false;
+  bool verifyCode = false;
+  uint64_t unnoticedChanges = 0;
+  uint64_t validations = 0;
+  uint64_t blocksFound = 0;
+  uint64_t blocksLoaded = 0;
+  uint64_t functionsLoaded = 0;
+  bool hleActive = false;
   // Blocks found by static discovery: "%08X " of the address, then the raw bytes.
   std::set<std::string> explored;
+  std::array<IdleSnapshot, 2> idle;
+  std::array<bool, 2> syncPassed = {};
+  std::array<CpuState, 2> cpu;
+  bool callsEnabled = false;
+  machine::Machine* machine = nullptr;
+  uint32_t nestedCalls = 0;
+  bool checking = false;
+  bool noRewrites = false;
+  uint32_t liftCheckEvery = 0; // 0 = rewrites are never compared
+  std::map<const Lift*, LiftCheck> liftChecks;
+  uint64_t nativeCalls = 0;
+  uint64_t nativeReturns = 0;
+  uint64_t framesTaken = 0;
+  uint64_t resumesTaken = 0;
+  uint64_t callsWithoutReturnBlock = 0;
+  uint64_t callsNotMade = 0;
+  std::FILE* traceFile = nullptr;
+  uint64_t traceFrom = ~uint64_t{0};
+  uint64_t traceTo = 0;
+  uint64_t dispatchCount = 0;
+  uint64_t traceHash = 0;
+  uint32_t traceStartPc = 0;
+  uint32_t callsLow = 0;
+  uint32_t callsHigh = 0; // 0 = no calls report
+  std::map<std::pair<uint32_t, uint32_t>, Call> callRecords; // (target, caller)
+  uint32_t watchPc = 0xFFFFFFFF;
+  uint32_t logPc = 0;
+  std::array<WatchRecord, 64> watchRing = {};
+  uint32_t watchPos = 0;
 };
+
+// The runtime of the process, made by Attach.
+extern std::unique_ptr<Runtime> g_rt;
+// Nominal cycles of every opcode, indexed by the big-endian opcode.
+extern uint8_t g_nominal[65536];
+
+// recomp.cpp: regions and entries
+// Routes a guest address to its region (kRegionCount = none) and the offset
+// in it. Cache-through mirrors land on the same region. Addresses with bit 0
+// set have no region unless evenOnly is false.
+RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly = true);
+// Adds a block of count instructions at offset: one entry per instruction
+// that is no delay slot (slotMask), each chained behind the halfword's
+// rewrite entries. Returns the entry of the first instruction.
+Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* code, uint32_t count,
+                uint64_t slotMask, TranslatedFn handler, TranslatedFn native, bool singleStep);
+// Marks the code-map lines of [offset, offset + length) of a region.
+void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length);
+
+// code_validation.cpp: whether translations still match memory
+// Compares the entry's guest bytes (and for a function entry those of all its
+// blocks) with memory, the entry placed at offset, and caches the verdict
+// under the code epoch; with the audit on, reports a cached verdict that the
+// fresh comparison contradicts.
+bool RecompareCode(Runtime& rt, Entry& entry, const Region& region, uint32_t offset);
+// For an inner-block entry at offset: whether its whole function matches,
+// placed so that the entry's block lies at offset.
+bool InnerBlockMatches(Runtime& rt, const Entry& inner, const Region& region, uint32_t offset);
+// Whether the translation a frame or resume point names can be taken up.
+bool FrameValid(Runtime& rt, const Runtime::Frame& frame);
+
+// The cached path of the comparison: while no marked code line was written
+// since the entry's last comparison, its verdict stands.
+inline bool CodeMatches(Runtime& rt, Entry& entry, const Region& region, uint32_t offset) {
+  if (entry.comparedEpoch == machine::g_codeEpoch && rt.codeTracking && !rt.verifyCode)
+    return entry.lastValid;
+  return RecompareCode(rt, entry, region, offset);
+}
+
+// dispatcher.cpp: the runner both processors call at instruction boundaries
+bool Dispatch(machine::SH2& cpu, uint64_t cycleLimit, void* context);
 
 } // namespace vantor

@@ -7,26 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "expect_output.h"
 #include "machine/machine.h"
 
 using namespace vantor::machine;
 
 namespace {
-
-// Runs body in a re-executed copy of this program with one variable set and
-// expects exactly the given standard error.
-template <typename Body>
-void ExpectOutput(const char* variable, const char* value, Body body, const char* stderrPattern) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  setenv(variable, value, 1);
-  EXPECT_EXIT(
-      {
-        body();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), stderrPattern);
-  unsetenv(variable);
-}
 
 TEST(DebugSwitches, WritersCountsWritesInTheRangeByProcessorAndPc) {
   ExpectOutput(

@@ -91,7 +91,6 @@ TEST_F(VdpRegisters, Vdp1WritesAreKeptForTheTimingAndShowInModr) {
     EXPECT_EQ(m().BusRead16(kVdp1Regs + kModr), c.modr);
     EXPECT_EQ(m().BusRead16(kVdp1Regs + c.reg), 0) << "write-only";
   }
-  EXPECT_EQ(m().standInAccesses[kStandInVdp1], 0u);
 }
 
 } // namespace

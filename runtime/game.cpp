@@ -1,0 +1,7 @@
+#include "runtime/game.h"
+
+namespace vantor {
+
+void RegisterGame() {}
+
+} // namespace vantor
