@@ -113,7 +113,7 @@ void Machine::Serialize(Archive& archive) {
     Archive restore{&before, 0, false, true};
     Section(*this, restore);
     std::fprintf(stderr,
-                 "vantor: machine state not loaded: %s is cut short, damaged or not of this system; the machine is unchanged\n",
+                 "vantor: machine state not loaded: bad or missing data in %s; the machine is unchanged\n",
                  failed != nullptr ? failed : "the section");
   }
 
