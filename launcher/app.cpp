@@ -92,7 +92,7 @@ App::App(SDL_Window* window_)
     use_game_file(stored);
 }
 
-bool App::busy() const { return process.running; }
+bool App::busy() const { return process.running(); }
 
 int App::page_count() const { return 3; }
 
@@ -127,5 +127,7 @@ void App::use_game_file(const std::string& file) {
   game_file = file;
   launcher_ini.set("game", about->game_key, file);
   launcher_ini.save();
-  verdict = about->check(file);
+  launcher::Verdict checked = about->check(file);
+  std::lock_guard<std::mutex> lock(pending_mutex);
+  verdict = std::move(checked);
 }

@@ -5,6 +5,7 @@
 // gamepad navigation. Also the folders the launcher and the game program
 // agree on, and the display toggles kept in launcher.ini.
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_video.h>
 
@@ -33,6 +34,10 @@ std::filesystem::path game_program_path();
 // The toggle's stored state in section video, its default when unset.
 bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle);
 
+// controllers_page.cpp
+// The label a gamepad input's SDL name is shown with; other names unchanged.
+std::string pad_label(const std::string& name);
+
 class App {
 public:
   struct BrowseEntry {
@@ -58,7 +63,52 @@ public:
   // stored all the same so the Game page can say what is wrong with it.
   void use_game_file(const std::string& file);
 
+  // frame.cpp
+  // The whole window, between ImGui::NewFrame and ImGui::Render.
+  void frame();
+  // The scrolling page area of that size at the cursor.
+  void draw_page(float width, float height);
+
+  // navigation.cpp
+  // Per-frame focus rules, before the window is drawn.
+  void navigation();
+  // The sidebar in the root window's first 220 px; height is the viewport's.
+  void sidebar(float height);
+
+  // game_page.cpp, features_page.cpp, controllers_page.cpp: the pages at
+  // the given content width
+  void game_page(float width);
+  void features_page(float width);
+  void controllers_page(float width);
+  void draw_notes(float width);
+
+  // controllers_page.cpp: bindings and capture
+  // Gives the action of that player the key (pad false) or the gamepad
+  // input (pad true); whoever had it gets the action's old one (the same
+  // player) or loses the key (another player: the keyboard is shared).
+  void bind(int player, bool pad, int action, int scancode, recomp::PadInput input);
+  // Every binding of both players into settings.ini, saved.
+  bool save_bindings();
+  // While a capture is on: the event ends it or is ignored; true when taken.
+  bool capture(const SDL_Event& event);
+  // Every event goes here first: capture, an early gamepad, a dropped file.
+  // True when the event is taken.
+  bool consume(const SDL_Event& event);
+
+  // file_browser.cpp
+  // Opens the system file dialog; returns at once.
+  void choose_game_file();
+  // Fills the built-in browser with a start folder and opens it.
+  void open_browser();
+  void list_folder(const std::filesystem::path& folder);
+  // The browser popup while it is open; drawn by the Game page.
+  void browser();
+
   // game_process.cpp
+  // The Play button: folders, settings.ini saved, the game started; a
+  // failure's text lands in launch_error.
+  void play();
+  // Runs the game program once, blocking, for its feature list.
   void load_features();
 
   const launcher::Description* about;

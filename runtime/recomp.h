@@ -34,6 +34,10 @@ void Attach(machine::Machine& machine, const Options& options);
 // Forgets how often each entry ran; nothing without a runtime.
 void ResetRunCounts();
 
+// recomp_stand_in.cpp: state loads and the end of the run
+void StateLoaded();
+void Finish();
+
 // decode_table.cpp
 // Writes the decode table that the build-time translator reads: per opcode
 // its instruction kind, its delay-slot handler number and its cycle count.

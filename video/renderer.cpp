@@ -1,5 +1,7 @@
 #include "video/renderer.h"
 
+#include <cstdio>
+
 #include "machine/state.h"
 
 namespace vantor::video {
@@ -90,6 +92,21 @@ void Renderer::Serialize(Archive& archive) {
   archive.Value(displayedFramebuffer);
   if (!archive.writing)
     vdp2.Decode(registers);
+}
+
+void Renderer::SetMode(Mode mode, PresentCallback present, Reference*) {
+  active = mode != kOff;
+  gpu = mode == kGpu;
+  presentCallback = std::move(present);
+  if (active)
+    picture.assign(704 * 512, 0xFF000000u);
+}
+
+void Renderer::Report() const {
+  if (!active)
+    return;
+  std::fprintf(stderr, "video: %llu frames, the VDP1 drew %llu times\n", static_cast<unsigned long long>(frames),
+               static_cast<unsigned long long>(draws));
 }
 
 } // namespace vantor::video

@@ -28,6 +28,9 @@ struct Memory {
 };
 
 // One VDP1 command table entry: its VRAM address and its 16 words in host order.
+struct Frame;
+struct Reference;
+
 struct Command {
   uint32_t address;
   uint16_t words[16];
@@ -47,6 +50,7 @@ public:
   };
 
   using PresentCallback = std::function<void(const uint32_t* pixels, uint32_t width, uint32_t height)>;
+  using FrameCallback = std::function<void(const Frame& frame)>;
 
   // renderer.cpp: construction, the machine's calls and the save-state section
   explicit Renderer(const Memory& memory);
@@ -65,6 +69,9 @@ public:
   void EraseFramebuffer(uint64_t pixels);
   void SwapFramebuffer();
   void Serialize(Archive& archive);
+  // the front end's calls: the drawing mode once at start-up, the report at shut-down
+  void SetMode(Mode mode, PresentCallback present, Reference* reference);
+  void Report() const;
 
   Memory memory;
   uint16_t registers[256] = {}; // raw VDP2 register file, word i = byte offset 2i
@@ -88,6 +95,7 @@ public:
   uint8_t active = 0;
   uint8_t exclusive = 0;
   PresentCallback presentCallback;
+  FrameCallback frameCallback; // GPU mode: the finished frame for the GPU renderer
   std::vector<uint32_t> picture;
   uint64_t frames = 0;
 };

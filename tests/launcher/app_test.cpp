@@ -13,6 +13,7 @@
 #include <string>
 
 #include "environment.h"
+#include "files.h"
 #include "launcher/app.h"
 #include "settings/ini.h"
 #include "tools/temp_folder.h"
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using launcher_test::Read;
+using launcher_test::Write;
 
 std::string Stored(const fs::path& file, const char* section, const char* key) {
   recomp::Ini ini(file);

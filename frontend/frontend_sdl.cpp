@@ -1,0 +1,302 @@
+#include "frontend/frontend_sdl.h"
+
+#include <SDL3/SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "machine/hle_bios.h"
+#include "machine/music.h"
+#include "runtime/game.h"
+#include "runtime/recomp.h"
+
+namespace port {
+
+namespace {
+
+constexpr uint32_t kFirstDataFad = 150; // logical sector 0 of the data track
+constexpr uint32_t kWorkRamBytes = 1 << 20;
+
+uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+}
+
+void PrintCommandCounts(const uint64_t (&counts)[256]) {
+  for (int code = 0; code < 256; ++code)
+    if (counts[code] != 0)
+      std::fprintf(stderr, " %02X x%llu", code, static_cast<unsigned long long>(counts[code]));
+}
+
+void PrintRegisters(const vantor::machine::SH2& cpu) {
+  std::fprintf(stderr, "%s PC=%08X PR=%08X R:", cpu.master ? "master" : "slave ", cpu.pc, cpu.pr);
+  for (uint32_t value : cpu.r)
+    std::fprintf(stderr, " %08X", value);
+  std::fputc('\n', stderr);
+}
+
+} // namespace
+
+uint32_t WideColumns(float aspect) {
+  if (!(aspect > 1.34f))
+    return 0;
+  const float columns = (aspect * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
+  return static_cast<uint32_t>(columns);
+}
+
+float WidePictureAspect(uint32_t columns) {
+  return (352.0f + 2.0f * static_cast<float>(columns)) / 352.0f * 4.0f / 3.0f;
+}
+
+std::vector<uint32_t> ParseSyncPoints(const char* text) {
+  std::vector<uint32_t> points;
+  if (text == nullptr)
+    return points;
+  const char* cursor = text;
+  while (*cursor != '\0') {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(cursor, &end, 16);
+    points.push_back(static_cast<uint32_t>(value));
+    if (end == cursor)
+      break;
+    cursor = end;
+    while (*cursor == ',' || *cursor == ' ')
+      ++cursor;
+  }
+  return points;
+}
+
+Port::Port() = default;
+
+Port::~Port() {
+  // A start-up that failed part-way never reaches Shutdown: the temporary
+  // backup image still goes, and the GPU objects are released.
+  if (temporaryBackup) {
+    std::error_code ignored;
+    std::filesystem::remove(options.backup, ignored);
+  }
+  if (hashLog != nullptr)
+    std::fclose(hashLog);
+  if (gpu) {
+    gpu->Shutdown();
+    gpu.reset();
+  }
+  if (gpuDevice != nullptr)
+    SDL_DestroyGPUDevice(gpuDevice);
+}
+
+uint16_t Port::PadWord(int player) const { return pads[player & 1].load() & ~uint16_t{7}; }
+
+bool Port::ReadDataSector(uint32_t fad, uint8_t* out) const {
+  if (fad < kFirstDataFad)
+    return false;
+  return files.ReadSector(fad - kFirstDataFad, out);
+}
+
+bool Port::ReadAudioAt(uint32_t fad, uint8_t* out) const {
+  for (const DiscImage::Track& track : files.image.tracks)
+    if (track.audio != 0 && track.firstFad <= fad && fad <= track.lastFad)
+      return files.image.ReadRaw(track, fad - track.firstFad, out);
+  return false;
+}
+
+void Port::Present(const uint32_t* pixels, uint32_t width, uint32_t height) {
+  std::lock_guard<std::mutex> lock(pictureLock);
+  picture.assign(pixels, pixels + size_t{width} * height);
+  pictureWidth = width;
+  pictureHeight = height;
+  ++pictureSerial;
+}
+
+void Port::TakeSample(int16_t left, int16_t right) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  audioHash = ((audioHash ^ static_cast<uint16_t>(left)) * kPrime ^ static_cast<uint16_t>(right)) * kPrime;
+  static std::FILE* dump = [] {
+    const char* path = std::getenv("VANTOR_AUDIO_DUMP");
+    return path != nullptr ? std::fopen(path, "wb") : nullptr;
+  }();
+  if (dump != nullptr) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(left), static_cast<uint8_t>(static_cast<uint16_t>(left) >> 8),
+                              static_cast<uint8_t>(right), static_cast<uint8_t>(static_cast<uint16_t>(right) >> 8)};
+    std::fwrite(bytes, 1, sizeof bytes, dump);
+  }
+  if (audioSink != nullptr)
+    audioSink(left, right, audioUser);
+}
+
+bool Port::Init() {
+  machine = std::make_unique<vantor::machine::Machine>();
+  vantor::RegisterGame();
+  vantor::LoadFeatures(options.settings, options.features);
+
+  if (!files.Open(options.disc)) {
+    std::fprintf(stderr, "Cannot read '%s' as a Saturn disc image\n", options.disc.c_str());
+    // The reader's own reason (a missing track file, a truncated image, ...)
+    // tells the player what to mend.
+    if (!files.error.empty())
+      std::fprintf(stderr, "%s\n", files.error.c_str());
+    return false;
+  }
+  vantor::music::SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
+                          [this](int track, unsigned int sector, unsigned char* out) {
+                            return files.ReadAudioSector(track, sector, out);
+                          }});
+  vantor::SetDiscSectorReader([this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); });
+  vantor::SetPadReader([this](int player) { return PadWord(player); });
+  vantor::SetDiscFileReader(
+      [this](const std::string& name, std::vector<uint8_t>& out) { return files.Read(name, out); });
+
+  machine->tracks.clear();
+  for (const DiscImage::Track& track : files.image.tracks)
+    machine->tracks.push_back({static_cast<uint8_t>(track.number & 0xFF), static_cast<uint8_t>(track.audio ? 0 : 4),
+                               track.firstFad, track.lastFad});
+  machine->leadOut = files.image.leadOut;
+  machine->readPad = [this](int player) { return PadWord(player); };
+  machine->readSector = [this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); };
+  vantor::music::SetSectorReader([this](unsigned int fad, unsigned char* out) { return ReadAudioAt(fad, out); });
+
+  if (!options.bios.empty())
+    std::fputs("(--bios is not used: this build has its own start-up code)\n", stderr);
+
+  vantor::hle::BootImage boot;
+  boot.ip = files.systemArea;
+  boot.loadAddress = BigEndian32(files.systemArea, 0xF0);
+  if (!files.ReadFirstFile(boot.program)) {
+    std::fprintf(stderr, "Cannot read the start-up program from the disc image '%s'\n", options.disc.c_str());
+    return false;
+  }
+  vantor::hle::Install(*machine, std::move(boot));
+
+  if (options.backup.empty()) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+      folder = "/tmp";
+    options.backup = (folder / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
+    temporaryBackup = true;
+  }
+  {
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(options.backup).parent_path();
+    if (!folder.empty())
+      std::filesystem::create_directories(folder, ignored);
+  }
+  vantor::hle::OpenBackup(options.backup);
+
+  renderer = machine->renderer.get();
+  const bool tryGpu = options.video == "gpu" || (options.video.empty() && !options.headless);
+  if (tryGpu) {
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+      std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+      return false;
+    }
+    gpuDevice = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL,
+                                    std::getenv("VANTOR_GPU_DEBUG") != nullptr, nullptr);
+    if (gpuDevice != nullptr) {
+      gpu = std::make_unique<vantor::video::Gpu>();
+      if (!gpu->Init(gpuDevice))
+        gpu.reset();
+    }
+    if (!gpu)
+      std::fprintf(stderr, "No GPU renderer (%s): drawing in software\n", SDL_GetError());
+  }
+  auto present = [this](const uint32_t* pixels, uint32_t width, uint32_t height) { Present(pixels, width, height); };
+  if (gpu) {
+    const uint32_t columns = WideColumns(options.aspect);
+    const float pictureAspect = columns != 0 ? WidePictureAspect(columns) : 4.0f / 3.0f;
+    vantor::SetPictureAspect(pictureAspect);
+    gpu->pictureAspect = pictureAspect;
+    gpu->internalScale = options.internalScale;
+    gpu->SetOutputSize(options.outputWidth != 0 ? options.outputWidth : 4 * (176 + columns), options.outputHeight);
+    renderer->wideMargin = columns;
+    renderer->wideSplits = vantor::TheGame().splits;
+    renderer->SetMode(vantor::video::Renderer::kGpu, present, nullptr);
+    renderer->bothRows = std::getenv("VANTOR_INTERLACE") == nullptr;
+    const char* floor = std::getenv("VANTOR_FLOOR");
+    renderer->floor = floor == nullptr || std::strcmp(floor, "image") != 0;
+    static const bool noRead = std::getenv("VANTOR_GPU_NO_READ") != nullptr;
+    renderer->frameCallback = [this](const vantor::video::Frame& frame) {
+      gpu->Draw(frame);
+      if (!options.headless || noRead)
+        return;
+      std::vector<uint32_t> pixels;
+      if (!gpu->Read(pixels))
+        return;
+      std::lock_guard<std::mutex> lock(pictureLock);
+      picture = std::move(pixels);
+      pictureWidth = gpu->outputWidth;
+      pictureHeight = gpu->outputHeight;
+      ++pictureSerial;
+    };
+  } else {
+    renderer->SetMode(vantor::video::Renderer::kSoftware, present, nullptr);
+  }
+
+  machine->chip->cdSource = vantor::music::Next;
+  machine->chip->sampleSink = [this](int16_t left, int16_t right) { TakeSample(left, right); };
+  machine->Reset(true);
+
+  if (!options.movie.empty() && !replay.Load(options.movie)) {
+    std::fprintf(stderr, "Cannot read the movie '%s'\n", options.movie.c_str());
+    return false;
+  }
+  if (!options.hashLog.empty())
+    hashLog = std::fopen(options.hashLog.c_str(), "w");
+
+  vantor::Options runtime;
+  runtime.mode = 2;
+  runtime.recordBlocksPath = options.recordBlocks;
+  runtime.stats = options.stats;
+  runtime.syncPoints = ParseSyncPoints(std::getenv("VANTOR_SYNC_POINTS"));
+  vantor::Attach(*machine, runtime);
+  return true;
+}
+
+void Port::Shutdown() {
+  if (options.stats) {
+    std::fputs("hardware: SMPC commands:", stderr);
+    PrintCommandCounts(machine->smpcCommands);
+    std::fputs("; CD drive commands:", stderr);
+    PrintCommandCounts(machine->cdCommands);
+    std::fputc('\n', stderr);
+  }
+  if (renderer != nullptr)
+    renderer->Report();
+  if (gpu) {
+    gpu->Shutdown();
+    gpu.reset();
+  }
+  if (gpuDevice != nullptr) {
+    SDL_DestroyGPUDevice(gpuDevice);
+    gpuDevice = nullptr;
+  }
+  SDL_Quit();
+  vantor::Finish();
+  if (temporaryBackup) {
+    std::error_code ignored;
+    std::filesystem::remove(options.backup, ignored);
+    temporaryBackup = false;
+  }
+  if (!options.dumpRam.empty()) {
+    WriteFile(options.dumpRam + "high.bin", machine->ramHigh, kWorkRamBytes);
+    WriteFile(options.dumpRam + "low.bin", machine->ramLow, kWorkRamBytes);
+    PrintRegisters(machine->master);
+    PrintRegisters(machine->slave);
+  }
+  if (!options.record.empty())
+    recording.Save(options.record);
+  if (hashLog != nullptr) {
+    std::fclose(hashLog);
+    hashLog = nullptr;
+  }
+}
+
+} // namespace port

@@ -1,0 +1,131 @@
+// The game program as the launcher and the scripts run it: headless on a
+// test disc for a number of frames, with its exit status, its RAM dump and
+// the debugging aids that the environment switches on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend_fixture.h"
+
+namespace {
+
+using front_test::AppResult;
+using front_test::BigEndianAt;
+using front_test::PatternDisc;
+using front_test::ReadText;
+using front_test::RunApp;
+
+TEST(FrontendApp, HeadlessRunBootsTheDiscAndDumpsItsWork) {
+  PatternDisc disc;
+  for (const std::string& image : {disc.paths.iso, disc.paths.cue, disc.paths.raw}) {
+    SCOPED_TRACE(image);
+    const std::string prefix = disc.folder.File("run_");
+    const AppResult run = RunApp(disc.folder.path, {"--disc", image, "--headless", "--frames", "4", "--dump-ram",
+                                                    prefix, "--stats", "--backup", disc.folder.File("s/backup.bin")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string high = ReadText(prefix + "high.bin");
+    const std::string low = ReadText(prefix + "low.bin");
+    ASSERT_EQ(high.size(), 1u << 20);
+    ASSERT_EQ(low.size(), 1u << 20);
+    for (uint32_t i = 0; i < 64; ++i)
+      ASSERT_EQ(BigEndianAt(high, front_test::kPatternAddress + 4 * i), 0x5A5A0000u + i) << i;
+    EXPECT_EQ(BigEndianAt(low, front_test::kLowMarkAddress), 0xC0DEF00Du);
+    EXPECT_GT(BigEndianAt(high, front_test::kCounterAddress), 0u);
+
+    // The master stands in the program's loop.
+    const size_t master = run.err.find("master PC=");
+    ASSERT_NE(master, std::string::npos) << run.err;
+    const uint32_t pc = std::stoul(run.err.substr(master + 10, 8), nullptr, 16);
+    EXPECT_GE(pc, disc.program.Symbol("loop"));
+    EXPECT_LT(pc, disc.program.Symbol("loop_end"));
+    EXPECT_NE(run.err.find("hardware: SMPC commands:"), std::string::npos);
+    EXPECT_LT(run.err.find("hardware: "), master);
+  }
+}
+
+TEST(FrontendApp, MoreFramesRunTheProgramLonger) {
+  PatternDisc disc;
+  auto counter = [&](const std::string& frames) {
+    const std::string prefix = disc.folder.File("f" + frames + "_");
+    const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", frames,
+                                                    "--dump-ram", prefix});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return BigEndianAt(ReadText(prefix + "high.bin"), front_test::kCounterAddress);
+  };
+  const uint32_t two = counter("2");
+  const uint32_t six = counter("6");
+  EXPECT_GT(six, two);
+  EXPECT_EQ(counter("2"), two) << "the same run twice gives the same machine";
+}
+
+TEST(FrontendApp, ExitStatusesAndMessages) {
+  PatternDisc disc;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errStart;
+  };
+  const std::string missing = disc.folder.File("missing.cue");
+  const Case cases[] = {
+      {{"--headless"}, 2, "Usage: "},
+      {{"--disc"}, 2, "Usage: "},
+      {{"--disc", missing, "--headless"}, 1, "Cannot read '" + missing + "' as a Saturn disc image\n"},
+      {{"--list-features", "--frobnicate"}, 0, ""},
+      {{"--disc", disc.paths.iso, "--headless", "--movie", "m.txt"}, 2, "--movie is not available in this build yet\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const AppResult run = RunApp(disc.folder.path, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(FrontendApp, GpuChoiceFallsBackToSoftwareWhenNoGpuRendererStarts) {
+  PatternDisc disc;
+  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "1", "--video", "gpu"},
+                               {"SDL_VIDEO_DRIVER=dummy"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("No GPU renderer ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("): drawing in software\n"), std::string::npos) << run.err;
+}
+
+TEST(FrontendApp, WithoutHeadlessTheWindowIsTried) {
+  PatternDisc disc;
+  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso}, {"SDL_VIDEO_DRIVER=dummy"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
+  PatternDisc disc;
+  const std::string trace = disc.folder.File("trace.bin");
+  const std::string every = disc.folder.File("every.bin");
+  AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "5"},
+                         {"VANTOR_PEEK=06010000,06010004", "VANTOR_RAM_TRACE=" + trace + ":1:2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Frame 0 shows the words before the program ran, a later frame the pattern.
+  EXPECT_NE(run.err.find("peek      0: 00000000 00000000\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": 5A5A0000 5A5A0001\n"), std::string::npos) << run.err;
+  // Frames 1, 3 and 5 of five.
+  const std::string traced = ReadText(trace);
+  ASSERT_EQ(traced.size(), 3u << 20);
+  EXPECT_EQ(BigEndianAt(traced, (2u << 20) + front_test::kPatternAddress), 0x5A5A0000u);
+
+  // Peek text that stops being hexadecimal ends the list there.
+  run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "2"},
+               {"VANTOR_PEEK=06010000,zz,06010004"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("peek      0: 00000000\n"), std::string::npos) << run.err;
+
+  // An interval of 0 traces every frame.
+  run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "3"},
+               {"VANTOR_RAM_TRACE=" + every + ":0:0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(every).size(), 3u << 20);
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// The game program's command line: options into the front end's record,
+// the options that end the program at once, bad lines and exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend_sdl.h"
+#include "frontend/program.h"
+#include "runtime/game.h"
+#include "settings/features.h"
+#include "tools/temp_folder.h"
+
+namespace {
+
+using port::CommandLine;
+
+CommandLine Parse(port::Port& port, std::vector<std::string> args) {
+  std::vector<const char*> argv = {"skyrend_app"};
+  for (const std::string& arg : args)
+    argv.push_back(arg.c_str());
+  return port::ParseCommandLine(port, static_cast<int>(argv.size()), argv.data());
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunProgram(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"skyrend_app"};
+  for (const std::string& arg : args)
+    argv.push_back(arg.c_str());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = port::RunProgram(static_cast<int>(argv.size()), argv.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string out = testing::internal::GetCapturedStdout();
+  return {status, out, err};
+}
+
+std::string Usage() {
+  testing::internal::CaptureStderr();
+  port::PrintUsage(stderr, "skyrend_app");
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(FrontendCommandLine, FreshOptionsHoldTheirDefaults) {
+  port::Port port;
+  const port::Options& o = port.options;
+  EXPECT_EQ(o.cpu, "native");
+  EXPECT_EQ(o.outputWidth, 0u);
+  EXPECT_EQ(o.outputHeight, 448u);
+  EXPECT_FLOAT_EQ(o.aspect, 1.3333334f);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.frames, 0u);
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(port.audioHash, 0xcbf29ce484222325ull);
+  EXPECT_EQ(port.files.image.leadOut, 150u);
+}
+
+TEST(FrontendCommandLine, ValuesLandInTheirFields) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(const port::Port&)> check;
+  };
+  const Case cases[] = {
+      {{"--disc", "a.cue", "--disc", "b.iso"}, [](const port::Port& p) { EXPECT_EQ(p.options.disc, "b.iso"); }},
+      {{"--disc", "--headless"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.disc, "--headless");
+         EXPECT_FALSE(p.options.headless);
+       }},
+      {{"--output", "640x480"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.outputWidth, 640u);
+         EXPECT_EQ(p.options.outputHeight, 480u);
+       }},
+      {{"--output", "640x480", "--output", "0x448"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.outputWidth, 640u);
+         EXPECT_EQ(p.options.outputHeight, 480u);
+       }},
+      {{"--output", "abc"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.outputWidth, 0u);
+         EXPECT_EQ(p.options.outputHeight, 448u);
+       }},
+      {{"--aspect", "21:9"}, [](const port::Port& p) { EXPECT_FLOAT_EQ(p.options.aspect, 2.3333333f); }},
+      {{"--widescreen", "--aspect", "0:9"}, [](const port::Port& p) { EXPECT_FLOAT_EQ(p.options.aspect, 1.7777778f); }},
+      {{"--aspect", "16"}, [](const port::Port& p) { EXPECT_FLOAT_EQ(p.options.aspect, 1.3333334f); }},
+      {{"--shot-every", "60"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.shotInterval, 60);
+         EXPECT_EQ(p.options.shotPrefix, "shot_");
+       }},
+      {{"--shot-every", "60:"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.shotInterval, 60);
+         EXPECT_EQ(p.options.shotPrefix, "");
+       }},
+      {{"--shot-every", "30:pic:x_"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.shotInterval, 30);
+         EXPECT_EQ(p.options.shotPrefix, "pic:x_");
+       }},
+      {{"--auto", "0:100"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.autoSeed, 0u);
+         EXPECT_EQ(p.options.autoFrom, 100u);
+       }},
+      {{"--auto", "7"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.autoSeed, 7u);
+         EXPECT_EQ(p.options.autoFrom, 0u);
+       }},
+      {{"--scale", "-2", "--internal-scale", "4x", "--frames", "120"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.scale, -2);
+         EXPECT_EQ(p.options.internalScale, 4);
+         EXPECT_EQ(p.options.frames, 120u);
+       }},
+      {{"--cpu", "interp", "--video", "gpu", "--video-stats", "--stats"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.cpu, "interp");
+         EXPECT_EQ(p.options.video, "gpu");
+         EXPECT_TRUE(p.options.videoStats);
+         EXPECT_TRUE(p.options.stats);
+       }},
+      {{"--fullscreen", "--mute", "--unthrottled", "--headless"},
+       [](const port::Port& p) {
+         EXPECT_TRUE(p.options.fullscreen);
+         EXPECT_TRUE(p.options.mute);
+         EXPECT_TRUE(p.options.unthrottled);
+         EXPECT_TRUE(p.options.headless);
+       }},
+      {{"--menu", "30:ss:menu.png", "--reset-test", "100:200", "--state-save", "5:a.bin,9:b.bin", "--state-load",
+        "7:c.bin"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.menuScript, "30:ss:menu.png");
+         EXPECT_EQ(p.resetTest, "100:200");
+         EXPECT_EQ(p.options.stateSave, "5:a.bin,9:b.bin");
+         EXPECT_EQ(p.options.stateLoad, "7:c.bin");
+       }},
+      {{"--bios", "b.bin", "--backup", "s/backup.bin", "--record-blocks", "db.txt", "--features", "A,-B", "--settings",
+        "settings.ini", "--hash-log", "h.txt", "--movie", "m.txt", "--record", "r.txt", "--dump-ram", "ram_"},
+       [](const port::Port& p) {
+         EXPECT_EQ(p.options.bios, "b.bin");
+         EXPECT_EQ(p.options.backup, "s/backup.bin");
+         EXPECT_EQ(p.options.recordBlocks, "db.txt");
+         EXPECT_EQ(p.options.features, "A,-B");
+         EXPECT_EQ(p.options.settings, "settings.ini");
+         EXPECT_EQ(p.options.hashLog, "h.txt");
+         EXPECT_EQ(p.options.movie, "m.txt");
+         EXPECT_EQ(p.options.record, "r.txt");
+         EXPECT_EQ(p.options.dumpRam, "ram_");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    port::Port port;
+    EXPECT_EQ(Parse(port, c.args).what, CommandLine::kRun);
+    c.check(port);
+  }
+}
+
+TEST(FrontendCommandLine, TheScanStopsAtTheFirstOptionThatDecides) {
+  struct Case {
+    std::vector<std::string> args;
+    CommandLine::What what;
+  };
+  const Case cases[] = {
+      {{"--list-features", "--bogus"}, CommandLine::kListFeatures},
+      {{"--bogus", "--list-features"}, CommandLine::kBad},
+      {{"game.cue"}, CommandLine::kBad},
+      {{"--disc=game.cue"}, CommandLine::kBad},
+      {{"--dis", "game.cue"}, CommandLine::kBad},
+      {{"--disc"}, CommandLine::kBad},
+      {{"--frames", "3", "--disc"}, CommandLine::kBad},
+      {{"--dump-decode", "t.bin", "--bogus"}, CommandLine::kDumpDecode},
+      {{"--dump-decode"}, CommandLine::kBad},
+      {{"--headless"}, CommandLine::kRun},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    port::Port port;
+    EXPECT_EQ(Parse(port, c.args).what, c.what);
+  }
+}
+
+TEST(FrontendCommandLine, UsageTextNamesTheProgramAndTheOptions) {
+  const std::string usage = Usage();
+  EXPECT_EQ(usage.rfind("Usage: skyrend_app --disc GAME.cue [options]\n", 0), 0u);
+  EXPECT_NE(usage.find("  --stats                print recompiled/interpreted statistics at exit\n"), std::string::npos);
+  EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 28);
+  EXPECT_EQ(usage.find("--menu"), std::string::npos);
+  EXPECT_EQ(usage.find("--reset-test"), std::string::npos);
+}
+
+TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
+  const std::vector<std::vector<std::string>> lines = {
+      {}, {"--headless"}, {"--bogus"}, {"--disc"}, {"--bogus", "--list-features"}, {"--disc", "x.iso", "extra"}};
+  const std::string usage = Usage();
+  for (const auto& args : lines) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome run = RunProgram(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, usage);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(FrontendCommandLine, OptionsThisBuildCannotCarryOutAreRefused) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--movie", "m.txt"}, "--movie"},         {{"--record", "r.txt"}, "--record"},
+      {{"--shot-every", "60"}, "--shot-every"},  {{"--hash-log", "h.txt"}, "--hash-log"},
+      {{"--state-save", "5:a"}, "--state-save"}, {{"--state-load", "5:a"}, "--state-load"},
+      {{"--menu", "30:ss"}, "--menu"},           {{"--reset-test", "1:2"}, "--reset-test"},
+  };
+  for (const auto& [extra, option] : cases) {
+    SCOPED_TRACE(option);
+    std::vector<std::string> args = {"--disc", "missing.iso", "--headless"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome run = RunProgram(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, option + " is not available in this build yet\n");
+  }
+}
+
+TEST(FrontendCommandLine, FeatureListGoesToStandardOutputUnchanged) {
+  // The game of this system declares no features: nothing is printed.
+  Outcome run = RunProgram({"--list-features", "--bogus"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  // Declared features come out as the feature-list text.
+  vantor::Game& game = vantor::TheGame();
+  game.features.push_back({"wide_hud", "Display", "Wide HUD", "Moves the HUD out.", recomp::kFeatureEnhanced});
+  game.features.push_back({"secret", "Display", "Secret", "Never listed.", recomp::kFeatureHidden});
+  const std::string expected = recomp::FeatureListText(vantor::FeatureList());
+  run = RunProgram({"--list-features"});
+  game.features.clear();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_NE(run.out.find("wide_hud"), std::string::npos);
+  EXPECT_EQ(run.out.find("secret"), std::string::npos);
+}
+
+TEST(FrontendCommandLine, DumpDecodeEndsWithTheTableWritten) {
+  test_disc::TempFolder folder;
+  const std::string path = folder.File("decode.bin");
+  Outcome run = RunProgram({"--dump-decode", path, "--bogus"});
+  EXPECT_EQ(run.status, 0);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::fseek(file, 0, SEEK_END);
+  EXPECT_GT(std::ftell(file), 0);
+  std::fclose(file);
+
+  run = RunProgram({"--dump-decode", folder.File("no/such/folder/decode.bin")});
+  EXPECT_EQ(run.status, 1);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+// Stands in for the GPU renderer until it is built: it never starts, so the
+// front end falls back to drawing in software.
+
+#include "video/gpu.h"
+
+namespace vantor::video {
+
+bool Gpu::Init(SDL_GPUDevice*) { return false; }
+void Gpu::Shutdown() {}
+
+void Gpu::SetOutputSize(uint32_t width, uint32_t height) {
+  outputWidth = width;
+  outputHeight = height;
+}
+
+void Gpu::Draw(const Frame&) {}
+bool Gpu::Read(std::vector<uint32_t>&) { return false; }
+
+} // namespace vantor::video

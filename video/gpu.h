@@ -1,0 +1,30 @@
+#pragma once
+// The GPU renderer as the front end drives it: made over an SDL GPU device,
+// it draws each finished frame at the chosen output size and reads the
+// picture back when asked.
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_GPUDevice;
+
+namespace vantor::video {
+
+struct Frame;
+
+class Gpu {
+public:
+  // gpu.cpp: start, frames, read-back and the end
+  bool Init(SDL_GPUDevice* device);
+  void Shutdown();
+  void SetOutputSize(uint32_t width, uint32_t height);
+  void Draw(const Frame& frame);
+  bool Read(std::vector<uint32_t>& pixels);
+
+  float pictureAspect = 4.0f / 3.0f;
+  int32_t internalScale = 0;
+  uint32_t outputWidth = 0;
+  uint32_t outputHeight = 0;
+};
+
+} // namespace vantor::video
