@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/hle_bios.h"
+#include "machine/music.h"
 #include "machine_state_rig.h"
 
 using namespace mstate_rig;
@@ -124,19 +125,21 @@ TEST_F(MachineState, EveryLoadMakesTranslatedCodeLookAgain) {
   EXPECT_EQ(m.ramLow, m.lowRam.data());
 }
 
-// The front end writes the BIOS section right after the machine's; the two
-// read back in the same order and meet exactly.
-TEST_F(MachineState, TheBiosSectionFollowsTheMachineSection) {
+// The front end writes the BIOS and CD-audio player sections right after the
+// machine's; they read back in the same order and meet exactly.
+TEST_F(MachineState, TheBiosAndPlayerSectionsFollowTheMachineSection) {
   Stream stream;
   Archive save{&stream, 0, true, true};
   machine->Serialize(save);
   const uint64_t machineEnd = stream.size();
   vantor::hle::Serialize(save);
+  vantor::music::Serialize(save);
   std::unique_ptr<Machine> other = Fresh();
   Archive load{&stream, 0, false, true};
   other->Serialize(load);
   EXPECT_EQ(load.position, machineEnd);
   vantor::hle::Serialize(load);
+  vantor::music::Serialize(load);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(load.position, stream.size());
 }
