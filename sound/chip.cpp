@@ -84,7 +84,7 @@ void Chip::Reset() {
   std::memset(cdBuffer, 0, sizeof cdBuffer);
   cdReadPosition = cdWritePosition = 0;
   cdReady = 0;
-  dmaRunning = dmaRestart = 0;
+  dmaRunning = 0;
 }
 
 void Chip::Serialize(Archive& archive) {

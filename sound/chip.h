@@ -276,11 +276,9 @@ public:
   uint32_t cdWritePosition;
   uint8_t cdReady;
 
-  // A 0x416 write that starts a DMA while one runs: the running loop serves
-  // it instead of a nested call, which a guest could nest without bound.
-  // Host state, not saved.
+  // A DMA is running: a 0x416 write from its own transfer starts no second
+  // one. Host state, not saved.
   uint8_t dmaRunning = 0;
-  uint8_t dmaRestart = 0;
 };
 
 // Counted whenever the CD input reaches the effect send of slots 16 and 17.

@@ -10,6 +10,10 @@ namespace vantor::sound {
 
 namespace {
 
+// The longest transfer one start can ask for. A DMA that keeps rewriting
+// its own length through 0x416 stops there with DEXE still set.
+constexpr uint32_t kDmaRunLimit = 32768;
+
 int32_t SignExtend24(uint32_t value) { return static_cast<int32_t>(value << 8) >> 8; }
 
 // The register word at an even address.
@@ -292,16 +296,21 @@ void Chip::SampleEnd() {
 }
 
 void Chip::ExecuteDMA() {
-  if (dmaRunning) {
-    dmaRestart = 1;
+  // A transfer into 0x416 updates the running DMA's registers; it starts no
+  // second run, which would repeat the same transfer without end.
+  if (dmaRunning)
     return;
-  }
   dmaRunning = 1;
-  // A transfer that writes 0x416 starts an inner run from the same
-  // addresses; once that run is over, each interrupted transfer still
-  // finishes its own address step.
-  uint32_t interrupted = 0;
-  const auto advance = [this] {
+  for (uint32_t moved = 0; DEXE && moved < kDmaRunLimit; ++moved) {
+    uint8_t* ram = soundRam + (DMEA & 0x7FFFE);
+    if (DDIR) {
+      const uint16_t v = DGATE ? 0 : Read(DRGA, true);
+      ram[0] = static_cast<uint8_t>(v >> 8);
+      ram[1] = static_cast<uint8_t>(v);
+    } else {
+      const uint16_t v = DGATE ? 0 : static_cast<uint16_t>(ram[0] << 8 | ram[1]);
+      Write(DRGA, v, true);
+    }
     DMEA = (DMEA + 2) & 0x7FFFE;
     DRGA = (DRGA + 2) & 0xFFE;
     DTLG = static_cast<uint16_t>(DTLG - 2);
@@ -311,29 +320,6 @@ void Chip::ExecuteDMA() {
       DeliverLevel();
       SignalMainCpu();
     }
-  };
-  for (;;) {
-    while (DEXE) {
-      uint8_t* ram = soundRam + (DMEA & 0x7FFFE);
-      if (DDIR) {
-        const uint16_t v = DGATE ? 0 : Read(DRGA, true);
-        ram[0] = static_cast<uint8_t>(v >> 8);
-        ram[1] = static_cast<uint8_t>(v);
-      } else {
-        const uint16_t v = DGATE ? 0 : static_cast<uint16_t>(ram[0] << 8 | ram[1]);
-        Write(DRGA, v, true);
-      }
-      if (dmaRestart) {
-        dmaRestart = 0;
-        ++interrupted;
-        continue;
-      }
-      advance();
-    }
-    if (interrupted == 0)
-      break;
-    --interrupted;
-    advance();
   }
   dmaRunning = 0;
 }
