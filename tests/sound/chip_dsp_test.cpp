@@ -13,28 +13,9 @@ using vantor::sound::DspIntToFloat;
 
 namespace {
 
-// One microprogram step by field.
-struct Op {
-  uint64_t TRA = 0, TWT = 0, TWA = 0, XSEL = 0, YSEL = 0, IRA = 0, IWT = 0, IWA = 0, TABLE = 0, MWT = 0,
-           MRD = 0, EWT = 0, EWA = 0, ADRL = 0, FRCL = 0, SHIFT = 0, YRL = 0, NEGB = 0, ZERO = 0, BSEL = 0,
-           COEF = 0, NOFL = 0, MASA = 0, ADREB = 0, NXADR = 0;
+using Op = DspOp;
 
-  uint64_t Encode() const {
-    return TRA << 56 | TWT << 55 | TWA << 48 | XSEL << 47 | YSEL << 45 | IRA << 38 | IWT << 37 | IWA << 32 |
-           TABLE << 31 | MWT << 30 | MRD << 29 | EWT << 28 | EWA << 24 | ADRL << 23 | FRCL << 22 | SHIFT << 20 |
-           YRL << 19 | NEGB << 18 | ZERO << 17 | BSEL << 16 | COEF << 9 | NOFL << 8 | MASA << 2 | ADREB << 1 |
-           NXADR;
-  }
-};
-
-// Uploads the steps through the register map, as a driver does.
-void Load(ChipRig& rig, const std::vector<Op>& program) {
-  for (uint32_t s = 0; s < program.size(); ++s) {
-    const uint64_t word = program[s].Encode();
-    for (uint32_t w = 0; w < 4; ++w)
-      rig.Reg(0x800 + 8 * s + 2 * w, static_cast<uint16_t>(word >> (48 - 16 * w)));
-  }
-}
+void Load(ChipRig& rig, const std::vector<Op>& program) { rig.LoadProgram(program); }
 
 // Runs steps 0 to n-1 of the program by themselves.
 void RunSteps(ChipRig& rig, int n) {

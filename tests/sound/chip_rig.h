@@ -13,6 +13,20 @@ namespace chip_test {
 using vantor::sound::Chip;
 using vantor::sound::Slot;
 
+// One DSP microprogram step by field.
+struct DspOp {
+  uint64_t TRA = 0, TWT = 0, TWA = 0, XSEL = 0, YSEL = 0, IRA = 0, IWT = 0, IWA = 0, TABLE = 0, MWT = 0,
+           MRD = 0, EWT = 0, EWA = 0, ADRL = 0, FRCL = 0, SHIFT = 0, YRL = 0, NEGB = 0, ZERO = 0, BSEL = 0,
+           COEF = 0, NOFL = 0, MASA = 0, ADREB = 0, NXADR = 0;
+
+  uint64_t Encode() const {
+    return TRA << 56 | TWT << 55 | TWA << 48 | XSEL << 47 | YSEL << 45 | IRA << 38 | IWT << 37 | IWA << 32 |
+           TABLE << 31 | MWT << 30 | MRD << 29 | EWT << 28 | EWA << 24 | ADRL << 23 | FRCL << 22 | SHIFT << 20 |
+           YRL << 19 | NEGB << 18 | ZERO << 17 | BSEL << 16 | COEF << 9 | NOFL << 8 | MASA << 2 | ADREB << 1 |
+           NXADR;
+  }
+};
+
 struct ChipRig {
   std::vector<uint8_t> ram = std::vector<uint8_t>(512 << 10, 0);
   std::unique_ptr<Chip> chip = std::make_unique<Chip>(ram.data());
@@ -26,6 +40,15 @@ struct ChipRig {
   void Byte(uint32_t address, uint8_t value) { chip->Write(address, value, false); }
   uint16_t Get(uint32_t address) { return chip->Read(address, true); }
   void SlotReg(uint32_t slot, uint32_t word, uint16_t value) { Reg(slot * 32 + word * 2, value); }
+
+  // Uploads DSP steps from step 0 through the register map, as a driver does.
+  void LoadProgram(const std::vector<DspOp>& program) {
+    for (uint32_t s = 0; s < program.size(); ++s) {
+      const uint64_t word = program[s].Encode();
+      for (uint32_t w = 0; w < 4; ++w)
+        Reg(0x800 + 8 * s + 2 * w, static_cast<uint16_t>(word >> (48 - 16 * w)));
+    }
+  }
 
   void Sample() {
     for (uint32_t i = 0; i < 32; ++i)
