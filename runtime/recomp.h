@@ -49,6 +49,13 @@ void StateLoaded();
 // After code was written behind the code map: redoes every code check.
 void CodeChanged();
 
+// shutdown.cpp
+// Prints the reports the debugging switches and the statistics flag asked
+// for, writes the block database and the rewrite coverage file, and frees
+// the runtime. Nothing without a runtime. The processors keep the
+// dispatcher as their runner, so the machine must not run afterwards.
+void Finish();
+
 // decode_table.cpp
 // Writes the decode table that the build-time translator reads: per opcode
 // its instruction kind, its delay-slot handler number and its cycle count.
