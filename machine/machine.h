@@ -114,6 +114,11 @@ public:
   void CdReport(unsigned char status);
   void CdPeriodic();
 
+  // machine_state.cpp: the save-state section
+  // Saves when the archive is writing, loads otherwise. A load that fails
+  // leaves the machine as it was, with the archive's ok false.
+  void Serialize(Archive& archive);
+
   std::function<uint16_t(int port)> readPad;
   std::function<uint64_t()> readClock;
   std::function<bool(uint32_t fad, uint8_t* out)> readSector;

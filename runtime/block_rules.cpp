@@ -11,10 +11,6 @@ using machine::Op;
 
 namespace {
 
-uint16_t OpcodeAt(const uint8_t* code, uint32_t index) {
-  return static_cast<uint16_t>(code[2 * index] << 8 | code[2 * index + 1]);
-}
-
 Op KindAt(const uint8_t* code, uint32_t index) { return machine::g_opKinds[OpcodeAt(code, index)]; }
 
 // SLEEP, TRAPA and undefined opcodes hand control to the interpreter.

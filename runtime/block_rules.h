@@ -13,6 +13,11 @@ namespace vantor {
 // A block never holds more than this many instructions.
 constexpr uint32_t kMaxBlockInstructions = 48;
 
+// The big-endian opcode of instruction index of a block's guest bytes.
+inline uint16_t OpcodeAt(const uint8_t* code, uint32_t index) {
+  return static_cast<uint16_t>(code[2 * index] << 8 | code[2 * index + 1]);
+}
+
 // block_rules.cpp
 // Number of instructions of the block at code (guest address address, length
 // bytes available); 0 = no block can start there. Bit i of slotMask is set

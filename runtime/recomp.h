@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "machine/sh2.h"
+
 namespace vantor {
 
 namespace machine {
 class Machine;
-}
+struct SH2;
+} // namespace machine
 
 // What the front end hands the runtime when it attaches it.
 struct Options {
@@ -34,8 +37,25 @@ void Attach(machine::Machine& machine, const Options& options);
 // Forgets how often each entry ran; nothing without a runtime.
 void ResetRunCounts();
 
-// recomp_stand_in.cpp: state loads and the end of the run
+// guest_calls.cpp: guest calls and invalidation
+// Called by translated code after a guest BSR or JSR, with pc = the callee
+// and pr set: runs the callee's translation as a nested native call. True
+// when the callee came straight back to returnPc with the caller's code
+// unchanged, so that the caller goes on with its block returnBlockIndex (-1:
+// the caller has no block there); false sends the caller back to the
+// dispatcher, which continues at pc.
+bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc);
+// After a save state was loaded: drops every frame, resume point and idle
+// snapshot and redoes every code check. Nothing without a runtime.
 void StateLoaded();
+// After code was written behind the code map: redoes every code check.
+void CodeChanged();
+
+// shutdown.cpp
+// Prints the reports the debugging switches and the statistics flag asked
+// for, writes the block database and the rewrite coverage file, and frees
+// the runtime. Nothing without a runtime. The processors keep the
+// dispatcher as their runner, so the machine must not run afterwards.
 void Finish();
 
 // decode_table.cpp

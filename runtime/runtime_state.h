@@ -222,4 +222,11 @@ inline bool CodeMatches(Runtime& rt, Entry& entry, const Region& region, uint32_
 // dispatcher.cpp: the runner both processors call at instruction boundaries
 bool Dispatch(machine::SH2& cpu, uint64_t cycleLimit, void* context);
 
+// guest_calls.cpp: running one entry
+// Runs the entry from its block startIndex (pc stands at that block's start,
+// no interrupt pending): its native code in the native mode, else its blocks
+// through the interpreter. Records a resume point when it stops at a block
+// start.
+void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint64_t cycleLimit);
+
 } // namespace vantor

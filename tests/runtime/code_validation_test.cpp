@@ -71,9 +71,11 @@ TEST_F(CodeValidation, TheVersionInMemoryMatchesUntilGuestCodeLoadsAnother) {
   ASSERT_EQ(cpu.pc, program.Symbol("done"));
   EXPECT_EQ(g_codeEpoch - before, 3u); // one raise per store into the marked line
 
+  // The dispatcher compared the guest program's own blocks meanwhile.
+  const uint64_t compared = rt.validations;
   EXPECT_TRUE(Matches(VersionA()));
   EXPECT_FALSE(Matches(VersionB()));
-  EXPECT_EQ(rt.validations, 4u);
+  EXPECT_EQ(rt.validations - compared, 2u);
 }
 
 TEST_F(CodeValidation, WithoutCodeTrackingEveryUseCompares) {

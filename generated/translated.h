@@ -1,0 +1,92 @@
+#pragma once
+// The inline pieces that translated blocks are built from: guest loads and
+// stores with their fast paths into work RAM and the ROM, and the
+// interrupt-pending value against the mask. Everything here is forced
+// inline, so an access to work RAM never leaves the translated code; only
+// the slow path calls the processor's memory functions.
+
+#include <cstdint>
+
+#include "machine/code_tracking.h"
+#include "machine/sh2.h"
+#include "runtime/recomp.h"
+
+#define VANTOR_TRANSLATED_INLINE inline __attribute__((always_inline))
+
+namespace vantor::translated {
+
+// 1 when the pending request beats the interrupt mask.
+VANTOR_TRANSLATED_INLINE uint8_t Pending(const machine::SH2& cpu) {
+  return cpu.pendingLevel > (cpu.sr >> 4 & 15u) ? 1 : 0;
+}
+
+// Host address of a work-RAM unit, or null when the address lies elsewhere
+// or the region has no host memory. Word and long units are aligned down.
+template <uint32_t Size>
+VANTOR_TRANSLATED_INLINE uint8_t* RamHost(uint32_t address) {
+  constexpr uint32_t kMask = 0xFFFFFu & ~(Size - 1);
+  if ((address & 0xC6000000u) == 0x06000000u)
+    return g_ramHigh ? g_ramHigh + (address & kMask) : nullptr;
+  if ((address & 0xC7F00000u) == 0x00200000u)
+    return g_ramLow ? g_ramLow + (address & kMask) : nullptr;
+  return nullptr;
+}
+
+// Loads also read the ROM image directly.
+template <uint32_t Size>
+VANTOR_TRANSLATED_INLINE const uint8_t* LoadHost(uint32_t address) {
+  constexpr uint32_t kRomMask = 0x7FFFFu & ~(Size - 1);
+  if ((address & 0xC7F00000u) == 0)
+    return g_rom ? g_rom + (address & kRomMask) : nullptr;
+  return RamHost<Size>(address);
+}
+
+// The state a memory function sees: the count through the previous
+// instruction, and the accessing instruction's acceptance flag.
+VANTOR_TRANSLATED_INLINE void BeforeSlowPath(machine::SH2& cpu, uint64_t cycles) {
+  cpu.cycles = cycles;
+  cpu.interruptAcceptable = 1;
+}
+
+// Loads give the value sign-extended to 32 bits.
+template <uint32_t Size>
+VANTOR_TRANSLATED_INLINE uint32_t Load(machine::SH2& cpu, uint32_t address, uint64_t cycles) {
+  uint32_t value = 0;
+  if (const uint8_t* host = LoadHost<Size>(address)) {
+    for (uint32_t i = 0; i < Size; ++i)
+      value = value << 8 | host[i];
+  } else {
+    BeforeSlowPath(cpu, cycles);
+    if constexpr (Size == 1)
+      value = cpu.Read8(address);
+    else if constexpr (Size == 2)
+      value = cpu.Read16(address);
+    else
+      value = cpu.Read32(address);
+  }
+  constexpr uint32_t kUnused = 32 - 8 * Size;
+  return static_cast<uint32_t>(static_cast<int32_t>(value << kUnused) >> kUnused);
+}
+
+// Stores count as activity on both paths; a fast-path store into a line
+// that holds translated code raises the code epoch itself, the memory
+// functions do so for the slow path. The ROM is written only through them.
+template <uint32_t Size>
+VANTOR_TRANSLATED_INLINE void Store(machine::SH2& cpu, uint32_t address, uint32_t value, uint64_t cycles) {
+  ++machine::g_activity;
+  if (uint8_t* host = RamHost<Size>(address)) {
+    for (uint32_t i = 0; i < Size; ++i)
+      host[i] = static_cast<uint8_t>(value >> 8 * (Size - 1 - i));
+    machine::CheckCodeWrite(host);
+    return;
+  }
+  BeforeSlowPath(cpu, cycles);
+  if constexpr (Size == 1)
+    cpu.Write8(address, static_cast<uint8_t>(value));
+  else if constexpr (Size == 2)
+    cpu.Write16(address, static_cast<uint16_t>(value));
+  else
+    cpu.Write32(address, value);
+}
+
+} // namespace vantor::translated

@@ -1,0 +1,128 @@
+// The machine's save-state section: memories, scheduler values and device
+// records, then the sections of both processors, the 68000, the sound chip
+// and the renderer, between the tags MACH and ENDM.
+
+#include <cstdio>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace vantor::machine {
+
+namespace {
+
+// A memory of fixed size, stored as a byte vector. The renderer, the sound
+// chip and the memory pointers hold on to these buffers, so a stored length
+// other than the memory's own is refused before any byte is copied.
+void Memory(Archive& archive, uint8_t* data, uint64_t size) {
+  if (archive.writing) {
+    archive.Value(size);
+    archive.Bytes(data, size);
+    return;
+  }
+  uint64_t length = 0;
+  archive.Bytes(&length, sizeof length);
+  if (!archive.ok || length != size || archive.Remaining() < size) {
+    archive.ok = false;
+    return;
+  }
+  archive.Bytes(data, size);
+}
+
+template <typename Buffer>
+void Memory(Archive& archive, Buffer& memory) {
+  Memory(archive, memory.data(), memory.size());
+}
+
+// Remembers the first item a load could not take, for the message.
+struct LoadCheck {
+  const Archive& archive;
+  const char* failed = nullptr;
+  void After(const char* item) {
+    if (!archive.writing && !archive.ok && failed == nullptr)
+      failed = item;
+  }
+};
+
+// The section in stream order, one path for both directions. Returns the
+// first item that a load could not take (nullptr when all went well).
+const char* Section(Machine& m, Archive& archive) {
+  LoadCheck check{archive};
+  if (!archive.ok)
+    check.failed = "a section before it";
+  archive.Tag(kTagMachine);
+  check.After("the section tag");
+  Memory(archive, m.highRam);
+  Memory(archive, m.lowRam);
+  Memory(archive, m.soundRam);
+  Memory(archive, m.vdp1Ram);
+  Memory(archive, m.framebuffers[0]);
+  Memory(archive, m.framebuffers[1]);
+  Memory(archive, m.vdp2Ram);
+  Memory(archive, m.colorRam);
+  check.After("the memories");
+  archive.Value(m.now);
+  archive.Value(m.masterCarry);
+  archive.Value(m.slaveOffset);
+  archive.Value(m.interleave);
+  archive.Value(m.clockRate);
+  archive.Value(m.clock352);
+  archive.Value(m.slaveOn);
+  check.After("the clock");
+  archive.Value(m.scu);
+  archive.Value(m.smpc);
+  archive.Value(m.vdp);
+  archive.Value(m.cd);
+  check.After("the device records");
+  archive.Value(m.soundOn);
+  archive.Value(m.soundDebt);
+  archive.Value(m.nextSample);
+  archive.Value(m.sampleRemainder);
+  check.After("the sound timing");
+  m.master.Serialize(archive);
+  check.After("the master processor");
+  m.slave.Serialize(archive);
+  check.After("the slave processor");
+  m.m68k.Serialize(archive);
+  check.After("the sound CPU");
+  m.chip->Serialize(archive);
+  check.After("the sound chip");
+  m.renderer->Serialize(archive);
+  check.After("the video renderer");
+  archive.Tag(kTagMachineEnd);
+  check.After("the end tag");
+  return check.failed;
+}
+
+} // namespace
+
+void Machine::Serialize(Archive& archive) {
+  if (archive.writing) {
+    Section(*this, archive);
+    return;
+  }
+  // A load that fails part-way would leave a mix of two states: keep what
+  // the machine holds now and put it back when the stream turns out bad.
+  std::vector<unsigned char> before;
+  Archive keep{&before, 0, true, true};
+  Section(*this, keep);
+
+  const char* failed = Section(*this, archive);
+  if (!archive.ok) {
+    Archive restore{&before, 0, false, true};
+    Section(*this, restore);
+    std::fprintf(stderr,
+                 "vantor: machine state not loaded: bad or missing data in %s; the machine is unchanged\n",
+                 failed != nullptr ? failed : "the section");
+  }
+
+  // The buffers never move, but the pointers follow the memories all the
+  // same; translated code must compare its guest bytes again.
+  ramHigh = highRam.data();
+  ramLow = lowRam.data();
+  ++g_codeEpoch;
+  ++g_activity;
+}
+
+} // namespace vantor::machine

@@ -1,0 +1,252 @@
+// Running one entry, natively or block by block through the interpreter;
+// guest subroutine calls made as nested native calls with return frames; and
+// forgetting all of that when memory changes behind the runtime's back.
+
+#include <vector>
+
+#include "machine/sh2.h"
+#include "machine/sh2_decode.h"
+#include "runtime/block_rules.h"
+#include "runtime/recomp.h"
+#include "runtime/runtime_state.h"
+
+namespace vantor {
+
+using machine::Op;
+
+namespace {
+
+// The blocks of an entry as the interpreted path walks them: a function's
+// block list, or the entry's own bytes as one block.
+struct BlockList {
+  const FunctionBlock* blocks;
+  uint32_t count;
+  FunctionBlock single;
+};
+
+BlockList BlocksOf(const Entry& entry) {
+  if (entry.function)
+    return {entry.function->blocks, entry.function->blockCount, {}};
+  return {nullptr, 1, {0, entry.bytes, entry.code}};
+}
+
+const FunctionBlock& BlockAt(const BlockList& list, uint32_t index) {
+  return list.blocks ? list.blocks[index] : list.single;
+}
+
+// Index of the first block at offset from the entry, or -1.
+int FindBlock(const BlockList& list, int32_t offset) {
+  for (uint32_t k = 0; k < list.count; ++k)
+    if (BlockAt(list, k).offset == offset)
+      return static_cast<int>(k);
+  return -1;
+}
+
+bool IsCall(Op kind) { return kind == Op::BSR_disp || kind == Op::BSRF_Rm || kind == Op::JSR_AtRm; }
+
+// Interprets the entry's blocks with the block structure and the nominal
+// cycles of translated code, so that both leave the same state: loops only
+// at block starts, the cycle limit tested at backward edges, calls through
+// Call, and a resume point where it stops at a block start.
+void Interpret(machine::SH2& cpu, const Entry& entry, uint32_t startIndex, uint64_t limit) {
+  const BlockList list = BlocksOf(entry);
+  uint32_t current = startIndex < list.count ? startIndex : 0;
+  const uint32_t base = cpu.pc - static_cast<uint32_t>(BlockAt(list, current).offset);
+
+  for (;;) {
+    const FunctionBlock& block = BlockAt(list, current);
+    const uint32_t start = cpu.pc;
+    const uint32_t count = block.byteLength / 2u;
+    enum { kFallThrough, kBranch, kCall, kLeave } how = kFallThrough;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint16_t opcode = OpcodeAt(block.code, i);
+      const Op kind = machine::g_opKinds[opcode];
+      cpu.RecompInterpretNext();
+      cpu.cycles += g_nominal[opcode];
+      if (cpu.delaySlot) {
+        // The block rules keep every slot inside its block; without it the
+        // interpreter runs the slot once the dispatcher has returned.
+        if (i + 1 >= count)
+          return;
+        cpu.RecompInterpretNext();
+        cpu.cycles += g_nominal[OpcodeAt(block.code, i + 1)];
+        if (cpu.delaySlot)
+          return;
+        if (kind == Op::BFS_disp || kind == Op::BTS_disp || kind == Op::BRA_disp)
+          how = kBranch;
+        else if (IsCall(kind) && i + 2 == count)
+          how = kCall;
+        else
+          how = kLeave;
+        break;
+      }
+      if (cpu.interruptPending)
+        return;
+      if (cpu.pc == start + 2 * (i + 1))
+        continue;
+      how = kind == Op::BF_disp || kind == Op::BT_disp ? kBranch : kLeave;
+      break;
+    }
+    if (how == kLeave)
+      return;
+
+    if (how == kCall) {
+      const int32_t back = block.offset + block.byteLength;
+      const int k = entry.function ? FindBlock(list, back) : -1;
+      if (k < 0) {
+        Call(cpu, limit, -1, base + static_cast<uint32_t>(back));
+        return;
+      }
+      if (!Call(cpu, limit, k, base + static_cast<uint32_t>(back)))
+        return;
+      current = static_cast<uint32_t>(k);
+      continue;
+    }
+
+    // A branch (or the run off the block's end) that stays in the entry.
+    const auto target = static_cast<int32_t>(cpu.pc - base);
+    int k;
+    if (entry.function)
+      k = FindBlock(list, target);
+    else
+      k = target == 0 && !entry.syncPoint ? 0 : -1;
+    if (k < 0)
+      return;
+    const bool backward = target <= block.offset;
+    if (cpu.interruptPending || (backward && cpu.cycles >= limit)) {
+      cpu.resumeBlock = static_cast<uint32_t>(k) + 1;
+      return;
+    }
+    current = static_cast<uint32_t>(k);
+  }
+}
+
+// The first entry whose code matches memory at offset of the region, with
+// the block to start at; null when none does or a rewrite stands there.
+Entry* SelectCallee(Runtime& rt, Region& region, uint32_t offset, uint32_t& startIndex, bool& rewrite) {
+  for (Entry* e = region.heads[offset / 2]; e; e = e->next) {
+    if (e->lift) {
+      rewrite = true;
+      return nullptr;
+    }
+    if (e->offsetInBlock)
+      continue;
+    if (e->parent) {
+      if (int64_t{offset} < e->function->blocks[e->blockIndex].offset)
+        continue;
+      if (InnerBlockMatches(rt, *e, region, offset)) {
+        startIndex = e->blockIndex;
+        return e->parent;
+      }
+      continue;
+    }
+    if (CodeMatches(rt, *e, region, offset)) {
+      startIndex = 0;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+bool SameFrame(const Runtime::Frame& a, const Runtime::Frame& b) {
+  return a.entry == b.entry && a.blockIndex == b.blockIndex && a.returnPc == b.returnPc;
+}
+
+} // namespace
+
+void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint64_t cycleLimit) {
+  Runtime::CpuState& state = rt.cpu[cpu.master ^ 1];
+  Entry* const outer = state.current;
+  state.current = &entry;
+  cpu.resumeBlock = 0;
+  if (entry.native && rt.mode == kModeNative)
+    entry.native(cpu, cycleLimit, startIndex);
+  else
+    Interpret(cpu, entry, startIndex, cycleLimit);
+  state.current = outer;
+  if (cpu.resumeBlock) {
+    state.resumeEntry = &entry;
+    state.resumeIndex = cpu.resumeBlock - 1;
+    state.resumePc = cpu.pc;
+    cpu.resumeBlock = 0;
+  }
+}
+
+bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
+  Runtime* rt = g_rt.get();
+  if (!rt || !rt->callsEnabled || cpu.interruptPending || cpu.cycles >= cycleLimit)
+    return false;
+  Runtime::CpuState& state = rt->cpu[cpu.master ^ 1];
+  if (state.depth >= kMaxCallDepth)
+    return false;
+  uint32_t offset = 0;
+  const RegionIndex r = Route(cpu.pc, offset);
+  // BIOS code is never called natively: its stubs are the dispatcher's.
+  if (r != kRegionHigh && r != kRegionLow)
+    return false;
+
+  uint32_t startIndex = 0;
+  bool rewrite = false;
+  Entry* callee = SelectCallee(*rt, rt->regions[r], offset, startIndex, rewrite);
+  // A rewrite at the callee is the dispatcher's to run.
+  if (rewrite)
+    return false;
+  if (!callee || !callee->native || callee->singleStep || callee->syncPoint) {
+    ++rt->callsNotMade;
+    return false;
+  }
+  if (returnBlockIndex < 0)
+    ++rt->callsWithoutReturnBlock;
+
+  if (returnBlockIndex < 0 || !state.current) {
+    ++callee->runs;
+    ++rt->nativeCalls;
+    ++state.depth;
+    Run(*rt, cpu, *callee, startIndex, cycleLimit);
+    --state.depth;
+    return false;
+  }
+
+  const Runtime::Frame frame{state.current, static_cast<uint32_t>(returnBlockIndex), returnPc};
+  if (state.frames.size() >= kMaxFrames)
+    state.frames.erase(state.frames.begin());
+  state.frames.push_back(frame);
+  const size_t pushed = state.frames.size();
+
+  ++callee->runs;
+  ++rt->nativeCalls;
+  ++state.depth;
+  Run(*rt, cpu, *callee, startIndex, cycleLimit);
+  --state.depth;
+
+  const bool back = !state.resumeEntry && !cpu.delaySlot && !cpu.interruptPending && cpu.cycles < cycleLimit &&
+                    cpu.pc == returnPc && state.frames.size() >= pushed &&
+                    SameFrame(state.frames[pushed - 1], frame) && FrameValid(*rt, state.frames[pushed - 1]);
+  if (!back)
+    return false; // the frame stays: the dispatcher takes the caller up at returnPc
+  state.frames.resize(pushed - 1);
+  ++rt->nativeReturns;
+  return true;
+}
+
+void StateLoaded() {
+  Runtime* rt = g_rt.get();
+  if (!rt)
+    return;
+  for (int c = 0; c < 2; ++c) {
+    Runtime::CpuState& state = rt->cpu[c];
+    std::vector<Runtime::Frame>().swap(state.frames);
+    state.resumeEntry = nullptr;
+    state.resumeIndex = 0;
+    state.resumePc = 0;
+    state.current = nullptr;
+    state.depth = 0;
+    rt->idle[c] = IdleSnapshot{};
+    rt->syncPassed[c] = false;
+  }
+  CodeChanged();
+}
+
+void CodeChanged() { ++machine::g_codeEpoch; }
+
+} // namespace vantor
