@@ -83,6 +83,12 @@ public:
   bool LoadStateData(const std::vector<uint8_t>& blob, std::string& message);
   bool SaveState(const std::string& path, std::string& message);
   bool LoadState(const std::string& path, std::string& message);
+  // The slot file N beside the backup image.
+  std::string StatePath(int slot) const;
+  bool SetResetPoint(std::string& message);
+  bool GoToResetPoint(std::string& message);
+  // The state body after the header, in the archive's direction.
+  void SerializeBody(vantor::Archive& archive);
 
   // movie.cpp: the state hash and screenshots
   uint64_t StateHash();

@@ -215,8 +215,7 @@ TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
 
 TEST(FrontendCommandLine, OptionsThisBuildCannotCarryOutAreRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--state-save", "5:a"}, "--state-save"}, {{"--state-load", "5:a"}, "--state-load"},
-      {{"--menu", "30:ss"}, "--menu"},           {{"--reset-test", "1:2"}, "--reset-test"},
+      {{"--menu", "30:ss"}, "--menu"},
   };
   for (const auto& [extra, option] : cases) {
     SCOPED_TRACE(option);

@@ -113,23 +113,24 @@ TEST(FrontendFrameStep, TheGameHookRunsOncePerFrameAndTheHashLogCountsFrames) {
 TEST(FrontendFrameStep, FailingStateListsAndResetTestsSayWhyAndGoOn) {
   Running run([](port::Port& p) {
     p.options.stateLoad = "1:a.bin,,nocolon,2:b.bin";
-    p.options.stateSave = "1:c.bin";
-    p.resetTest = "0:2";
+    p.options.stateSave = "1:" + p.options.backup + "/no/such/folder/c.bin";
+    p.resetTest = "5:2"; // going to the reset point before it is set
   });
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i)
     run.port.RunFrame();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.port.frame, 3u);
-  std::string message;
-  run.port.LoadState("a.bin", message);
   // Frame 1: a load and a save; frame 2: a load and the reset point.
-  size_t count = 0;
-  for (size_t at = err.find("state: " + message + "\n"); at != std::string::npos;
-       at = err.find("state: " + message + "\n", at + 1))
-    ++count;
-  EXPECT_EQ(count, 3u) << err;
-  EXPECT_NE(err.find("reset point: "), std::string::npos) << err;
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("state: There is no state in this slot.\n"), 2u) << err;
+  EXPECT_EQ(count("state: The state could not be written.\n"), 1u) << err;
+  EXPECT_EQ(count("reset point: No reset point has been set.\n"), 1u) << err;
 }
 
 } // namespace
