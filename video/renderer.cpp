@@ -189,7 +189,8 @@ void Renderer::DrawCommand(uint32_t address) {
   command.address = address;
   for (uint32_t i = 0; i < 16; ++i) {
     const uint32_t at = address + 2 * i;
-    command.words[i] = static_cast<uint16_t>(memory.vdp1Ram[at & kVdp1RamMask] << 8 | memory.vdp1Ram[(at + 1) & kVdp1RamMask]);
+    const uint8_t* ram = memory.vdp1Ram;
+    command.words[i] = static_cast<uint16_t>(ram[at & kVdp1RamMask] << 8 | ram[(at + 1) & kVdp1RamMask]);
   }
   commands.push_back(command);
 }
