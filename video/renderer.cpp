@@ -67,7 +67,14 @@ void Renderer::BeginDrawing() {
   drawing = 1;
 }
 
-void Renderer::DrawCommand(uint32_t) {}
+void Renderer::DrawCommand(uint32_t address) {
+  Command command = {address, {}};
+  for (uint32_t i = 0; i < 16; ++i)
+    command.words[i] = Vdp1Word(memory.vdp1Ram, address + 2 * i);
+  commands.push_back(command);
+  if (active && !gpu)
+    RasterCommand(command);
+}
 
 void Renderer::EndDrawing() {
   commands.swap(previousCommands);
@@ -75,7 +82,10 @@ void Renderer::EndDrawing() {
   ++draws;
 }
 
-void Renderer::EraseFramebuffer(uint64_t) {}
+void Renderer::EraseFramebuffer(uint64_t pixels) {
+  if (active && !gpu)
+    RasterErase(pixels);
+}
 
 void Renderer::SwapFramebuffer() {
   vdp1.latchedEraseColor = vdp1.eraseColor;
