@@ -25,7 +25,32 @@ struct Cmd {
   uint16_t ctrl = 0, pmod = 0, colr = 0, srca = 0, size = 0;
   int16_t xa = 0, ya = 0, xb = 0, yb = 0, xc = 0, yc = 0, xd = 0, yd = 0;
   uint16_t grda = 0;
+  uint32_t link = 0; // VRAM address of the next entry for jumps and calls
 };
+
+// Writes a command table entry into VDP1 VRAM.
+inline void PutEntry(uint8_t* vram, uint32_t at, const Cmd& c) {
+  const uint16_t words[16] = {c.ctrl,
+                              static_cast<uint16_t>(c.link / 8),
+                              c.pmod,
+                              c.colr,
+                              c.srca,
+                              c.size,
+                              static_cast<uint16_t>(c.xa),
+                              static_cast<uint16_t>(c.ya),
+                              static_cast<uint16_t>(c.xb),
+                              static_cast<uint16_t>(c.yb),
+                              static_cast<uint16_t>(c.xc),
+                              static_cast<uint16_t>(c.yc),
+                              static_cast<uint16_t>(c.xd),
+                              static_cast<uint16_t>(c.yd),
+                              c.grda,
+                              0};
+  for (uint32_t i = 0; i < 16; ++i) {
+    vram[at + 2 * i] = static_cast<uint8_t>(words[i] >> 8);
+    vram[at + 2 * i + 1] = static_cast<uint8_t>(words[i]);
+  }
+}
 
 using Dot = std::pair<int, int>; // x, y
 
@@ -61,24 +86,7 @@ struct RasterRig {
   }
   // Writes the entry at `at` and hands it to the renderer as the machine would.
   void Draw(const Cmd& c, uint32_t at) {
-    const uint16_t words[16] = {c.ctrl,
-                                0,
-                                c.pmod,
-                                c.colr,
-                                c.srca,
-                                c.size,
-                                static_cast<uint16_t>(c.xa),
-                                static_cast<uint16_t>(c.ya),
-                                static_cast<uint16_t>(c.xb),
-                                static_cast<uint16_t>(c.yb),
-                                static_cast<uint16_t>(c.xc),
-                                static_cast<uint16_t>(c.yc),
-                                static_cast<uint16_t>(c.xd),
-                                static_cast<uint16_t>(c.yd),
-                                c.grda,
-                                0};
-    for (uint32_t i = 0; i < 16; ++i)
-      Poke16(at + 2 * i, words[i]);
+    PutEntry(vram.data(), at, c);
     renderer->DrawCommand(at);
   }
   void Draw(const Cmd& c) {

@@ -131,6 +131,16 @@ TEST(RasterShapes, CommandsCoverTheirDots) {
        Minus(Box(0, 0, 5, 5), Box(2, 2, 4, 3))},
       {"the user window unused without its mode bit", {Clip(kUserClip, 2, 2, 4, 3), Quad(kPolygon, 0, 0, 6, 6)},
        Box(0, 0, 6, 6)},
+      {"a convex quad goes on past a line that draws nothing",
+       {Clip(kUserClip, 0, 2, 511, 2), Quad(kPolygon, 0, 0, 4, 4, 0x600)},
+       Minus(Box(0, 0, 4, 4), Box(0, 2, 4, 2))},
+      {"a crossed quad ends at the first line that draws nothing",
+       {Clip(kUserClip, 0, 2, 511, 2), [] {
+          Cmd c = Corners(kPolygon, {0, 0}, {4, 0}, {0, 4}, {4, 4});
+          c.pmod = 0x600;
+          return c;
+        }()},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 1}, {3, 1}}},
       {"mesh", {Quad(kPolygon, 0, 0, 3, 1, 0x100)}, {{0, 0}, {2, 0}, {1, 1}, {3, 1}}},
       {"types 12 to 15 draw nothing", {Quad(12, 0, 0, 3, 3), Quad(15, 0, 0, 3, 3)}, {}},
   };
