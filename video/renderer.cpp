@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kPicturePixels = 704 * 512; // the largest display
-constexpr uint32_t kVdp1RamMask = 0x7FFFF;
 
 void ResetVdp1(Vdp1Regs& vdp1) {
   vdp1 = {};
@@ -185,14 +184,12 @@ void Renderer::BeginDrawing() {
 }
 
 void Renderer::DrawCommand(uint32_t address) {
-  Command command;
-  command.address = address;
-  for (uint32_t i = 0; i < 16; ++i) {
-    const uint32_t at = address + 2 * i;
-    const uint8_t* ram = memory.vdp1Ram;
-    command.words[i] = static_cast<uint16_t>(ram[at & kVdp1RamMask] << 8 | ram[(at + 1) & kVdp1RamMask]);
-  }
+  Command command = {address, {}};
+  for (uint32_t i = 0; i < 16; ++i)
+    command.words[i] = Vdp1Word(memory.vdp1Ram, address + 2 * i);
   commands.push_back(command);
+  if (active && !gpu)
+    RasterCommand(command);
 }
 
 void Renderer::EndDrawing() {
@@ -210,7 +207,10 @@ void Renderer::EndDrawing() {
   ++draws;
 }
 
-void Renderer::EraseFramebuffer(uint64_t) {}
+void Renderer::EraseFramebuffer(uint64_t pixels) {
+  if (active && !gpu)
+    RasterErase(pixels);
+}
 
 void Renderer::SwapFramebuffer() {
   vdp1.latchedEraseColor = vdp1.eraseColor;

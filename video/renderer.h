@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "video/layers.h"
+#include "video/raster.h"
 #include "video/regs.h"
 
 namespace vantor {
@@ -147,6 +148,26 @@ public:
   void SpriteWindowLine(uint32_t row);
   template <int N>
   void WindowLine(uint32_t row, const WindowSet<N>& set, uint8_t* mask);
+
+  // raster.cpp: VDP1 commands drawn on the CPU into the framebuffer being
+  // drawn, and the erase of the displayed one
+  // One row of a sprite's texels as a textured line reads them.
+  struct Texture {
+    uint32_t address; // VDP1 VRAM byte address of the row's first texel
+    uint32_t width;   // texels in the row
+    uint16_t mode;    // CMDPMOD: colour mode, end codes, transparency, shrink
+    uint16_t color;   // CMDCOLR: colour bank or lookup table address
+    uint8_t flipH;
+  };
+  void RasterCommand(const Command& command);
+  void RasterQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, bool textured);
+  void RasterErase(uint64_t budget);
+  // raster_line.cpp: one line's dots; true when any dot passed the clips
+  bool RasterLine(CoordS32 p0, CoordS32 p1, uint16_t mode, uint16_t color, Color555 g0, Color555 g1,
+                  bool quadLine);
+  bool RasterTexturedLine(CoordS32 p0, CoordS32 p1, const Texture& texture, Color555 g0, Color555 g1,
+                          bool quadLine);
+  RasterTarget RasterTargetFor(uint16_t mode) const;
 
   // Background layer state (layers.cpp, windows.cpp).
   LayerLine layerLines[6] = {}; // by layer code: 1 RBG0, 2-5 NBG0-NBG3 (0, the sprite, unused)
