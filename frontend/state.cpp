@@ -4,6 +4,8 @@
 
 #include "frontend/frontend_sdl.h"
 
+#include <filesystem>
+
 namespace port {
 
 namespace {
@@ -27,6 +29,24 @@ bool Port::SaveState(const std::string&, std::string& message) {
 bool Port::LoadState(const std::string&, std::string& message) {
   message = kNoStates;
   return false;
+}
+
+std::string Port::StatePath(int slot) const {
+  const std::filesystem::path folder = std::filesystem::path(options.backup).parent_path();
+  return (folder / ("state" + std::to_string(slot) + ".bin")).string();
+}
+
+bool Port::SetResetPoint(std::string&) {
+  SaveStateData(resetPoint);
+  return true;
+}
+
+bool Port::GoToResetPoint(std::string& message) {
+  if (resetPoint.empty()) {
+    message = "No reset point has been set.";
+    return false;
+  }
+  return LoadStateData(resetPoint, message);
 }
 
 } // namespace port
