@@ -137,6 +137,16 @@ void HandleGamepadButton(WindowLoop& loop, int button) {
   }
 }
 
+// SDL may announce one gamepad more than once; listed twice it would play
+// for both players.
+void AddGamepad(InputState& input, SDL_JoystickID id) {
+  for (SDL_Gamepad* listed : input.gamepads)
+    if (SDL_GetGamepadID(listed) == id)
+      return;
+  if (SDL_Gamepad* gamepad = SDL_OpenGamepad(id))
+    input.gamepads.push_back(gamepad);
+}
+
 void RemoveGamepad(InputState& input, SDL_JoystickID id) {
   for (auto it = input.gamepads.begin(); it != input.gamepads.end(); ++it) {
     if (SDL_GetGamepadID(*it) == id) {
@@ -190,8 +200,7 @@ void HandleEvent(WindowLoop& loop, const SDL_Event& event) {
     HandleKey(loop, event.key);
     break;
   case SDL_EVENT_GAMEPAD_ADDED:
-    if (SDL_Gamepad* gamepad = SDL_OpenGamepad(event.gdevice.which))
-      loop.input.gamepads.push_back(gamepad);
+    AddGamepad(loop.input, event.gdevice.which);
     break;
   case SDL_EVENT_GAMEPAD_REMOVED:
     RemoveGamepad(loop.input, event.gdevice.which);
