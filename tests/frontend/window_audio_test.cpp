@@ -8,6 +8,8 @@
 
 namespace {
 
+using WindowAudio = window_test::WindowSuite;
+
 using window_test::Windowed;
 
 // The device is paused so that nothing drains while a case looks at the queue.
@@ -27,7 +29,7 @@ struct Held {
   }
 };
 
-TEST(WindowAudio, SamplesOfAFrameAreCollectedInterleaved) {
+TEST_F(WindowAudio, SamplesOfAFrameAreCollectedInterleaved) {
   Held h;
   ASSERT_NE(h.sink.stream, nullptr);
   h.w.port.TakeSample(7, -7);
@@ -35,7 +37,7 @@ TEST(WindowAudio, SamplesOfAFrameAreCollectedInterleaved) {
   EXPECT_EQ(h.sink.samples, (std::vector<int16_t>{7, -7, 300, -300}));
 }
 
-TEST(WindowAudio, QueuedOnlyAtFullSpeed) {
+TEST_F(WindowAudio, QueuedOnlyAtFullSpeed) {
   struct Case {
     int speed;
     bool unthrottled;
@@ -64,7 +66,7 @@ TEST(WindowAudio, QueuedOnlyAtFullSpeed) {
   }
 }
 
-TEST(WindowAudio, SoundResumesWithTheNextFrameBackAtFullSpeed) {
+TEST_F(WindowAudio, SoundResumesWithTheNextFrameBackAtFullSpeed) {
   Held h;
   ASSERT_NE(h.sink.stream, nullptr);
   h.Frame(10);
@@ -74,7 +76,7 @@ TEST(WindowAudio, SoundResumesWithTheNextFrameBackAtFullSpeed) {
   EXPECT_EQ(h.Queued(), 20 * 4) << "only the frame played at 100 %";
 }
 
-TEST(WindowAudio, MuteSetsTheGainWhenItChanges) {
+TEST_F(WindowAudio, MuteSetsTheGainWhenItChanges) {
   Held h;
   ASSERT_NE(h.sink.stream, nullptr);
   bool applied = false;
@@ -88,7 +90,7 @@ TEST(WindowAudio, MuteSetsTheGainWhenItChanges) {
   EXPECT_EQ(SDL_GetAudioStreamGain(h.sink.stream), 1.0f);
 }
 
-TEST(WindowAudio, MuteOptionSilencesTheFirstPass) {
+TEST_F(WindowAudio, MuteOptionSilencesTheFirstPass) {
   Windowed w([](port::Port& p) {
     p.options.mute = true;
     p.options.unthrottled = true;
@@ -103,7 +105,7 @@ TEST(WindowAudio, MuteOptionSilencesTheFirstPass) {
   EXPECT_EQ(SDL_GetAudioStreamGain(w.loop.audio.stream), 1.0f);
 }
 
-TEST(WindowAudio, ClosingTakesTheSinkOutOfThePort) {
+TEST_F(WindowAudio, ClosingTakesTheSinkOutOfThePort) {
   Windowed w;
   ASSERT_NE(w.loop.audio.stream, nullptr);
   EXPECT_NE(w.port.audioSink, nullptr);

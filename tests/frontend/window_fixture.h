@@ -15,6 +15,15 @@
 
 namespace window_test {
 
+// Window cases need a display: scripts/test gives them one.
+class WindowSuite : public testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "no display; run the suite through scripts/test";
+  }
+};
+
 struct Windowed {
   front_test::PatternDisc disc;
   port::Port port;

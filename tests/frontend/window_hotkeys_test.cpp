@@ -8,9 +8,11 @@
 
 namespace {
 
+using WindowHotkeys = window_test::WindowSuite;
+
 using window_test::Windowed;
 
-TEST(WindowHotkeys, ChangeTheLoopsState) {
+TEST_F(WindowHotkeys, ChangeTheLoopsState) {
   struct Case {
     const char* what;
     std::vector<SDL_Scancode> keys;
@@ -47,7 +49,7 @@ TEST(WindowHotkeys, ChangeTheLoopsState) {
   }
 }
 
-TEST(WindowHotkeys, RepeatsActLikePressesButForTheMenuKeys) {
+TEST_F(WindowHotkeys, RepeatsActLikePressesButForTheMenuKeys) {
   Windowed w;
   w.Picture(320, 224, 0xFF000000);
   w.Key(SDL_SCANCODE_F7, 0, true);
@@ -61,7 +63,7 @@ TEST(WindowHotkeys, RepeatsActLikePressesButForTheMenuKeys) {
   EXPECT_FALSE(w.port.menu.menu.open);
 }
 
-TEST(WindowHotkeys, MenuOpensOnlyOverAPicture) {
+TEST_F(WindowHotkeys, MenuOpensOnlyOverAPicture) {
   Windowed w;
   w.Key(SDL_SCANCODE_F1);
   EXPECT_FALSE(w.port.menu.menu.open) << "no picture yet";
@@ -74,7 +76,7 @@ TEST(WindowHotkeys, MenuOpensOnlyOverAPicture) {
   EXPECT_EQ(w.loop.frozen, std::vector<uint32_t>(320 * 224, 0xFF445566));
 }
 
-TEST(WindowHotkeys, SaveStateKeysOnlyWithTheMenuClosed) {
+TEST_F(WindowHotkeys, SaveStateKeysOnlyWithTheMenuClosed) {
   Windowed w;
   w.Picture(320, 224, 0xFF000000);
   w.Key(SDL_SCANCODE_F7); // slot 2
@@ -92,7 +94,7 @@ TEST(WindowHotkeys, SaveStateKeysOnlyWithTheMenuClosed) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(WindowHotkeys, ResetPointNotes) {
+TEST_F(WindowHotkeys, ResetPointNotes) {
   Windowed w;
   w.Key(SDL_SCANCODE_F3);
   EXPECT_EQ(w.loop.note, "No reset point has been set.");
@@ -101,7 +103,7 @@ TEST(WindowHotkeys, ResetPointNotes) {
   EXPECT_EQ(w.loop.note, "RESET POINT SET");
 }
 
-TEST(WindowHotkeys, SpeedNoteIsHeldThenGivesWayToTheLoopsOwn) {
+TEST_F(WindowHotkeys, SpeedNoteIsHeldThenGivesWayToTheLoopsOwn) {
   Windowed w;
   w.Key(SDL_SCANCODE_MINUS);
   w.Key(SDL_SCANCODE_EQUALS);
@@ -124,7 +126,7 @@ TEST(WindowHotkeys, SpeedNoteIsHeldThenGivesWayToTheLoopsOwn) {
   EXPECT_EQ(w.loop.note, "SPEED 50%") << "running slower, the speed note stays";
 }
 
-TEST(WindowHotkeys, GamepadMenuAndResetPointButtons) {
+TEST_F(WindowHotkeys, GamepadMenuAndResetPointButtons) {
   Windowed w;
   w.Picture(320, 224, 0xFF000000);
   window_test::VirtualPad pad;
@@ -144,7 +146,7 @@ TEST(WindowHotkeys, GamepadMenuAndResetPointButtons) {
   EXPECT_TRUE(w.loop.input.backToggled);
 }
 
-TEST(WindowHotkeys, QuitEventEndsThePass) {
+TEST_F(WindowHotkeys, QuitEventEndsThePass) {
   Windowed w;
   SDL_Event quit{};
   quit.type = SDL_EVENT_QUIT;

@@ -11,6 +11,8 @@
 
 namespace {
 
+using WindowInput = window_test::WindowSuite;
+
 using window_test::Keys;
 using window_test::VirtualPad;
 using window_test::Windowed;
@@ -20,7 +22,7 @@ void WriteSettings(Windowed& w, const std::string& text) {
   port::LoadInputBindings(w.port.options.settings);
 }
 
-TEST(WindowInput, KeysReachThePadsThroughTheBindings) {
+TEST_F(WindowInput, KeysReachThePadsThroughTheBindings) {
   Windowed w;
   WriteSettings(w, "[keyboard1]\nb=K\n[keyboard2]\nup=W\nstart=Tab\n");
   struct Case {
@@ -53,7 +55,7 @@ TEST(WindowInput, KeysReachThePadsThroughTheBindings) {
   }
 }
 
-TEST(WindowInput, GamepadsPlayInOrderOfArrival) {
+TEST_F(WindowInput, GamepadsPlayInOrderOfArrival) {
   Windowed w;
   VirtualPad first, second, third;
   w.Events();
@@ -94,7 +96,7 @@ TEST(WindowInput, GamepadsPlayInOrderOfArrival) {
   EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0x0400}, uint16_t{0x0800}));
 }
 
-TEST(WindowInput, MenuButtonsFromKeysAndEveryGamepad) {
+TEST_F(WindowInput, MenuButtonsFromKeysAndEveryGamepad) {
   Windowed w;
   w.Picture(320, 224, 0xFF102030);
   VirtualPad first, second, third;
@@ -138,7 +140,7 @@ TEST(WindowInput, MenuButtonsFromKeysAndEveryGamepad) {
   }
 }
 
-TEST(WindowInput, GameButtonThatIsNoMenuButtonClearsTheMessage) {
+TEST_F(WindowInput, GameButtonThatIsNoMenuButtonClearsTheMessage) {
   Windowed w;
   w.Picture(320, 224, 0xFF102030);
   VirtualPad pad;
@@ -156,7 +158,7 @@ TEST(WindowInput, GameButtonThatIsNoMenuButtonClearsTheMessage) {
   EXPECT_TRUE(w.port.menu.menu.open);
 }
 
-TEST(WindowInput, BackOpensTheMenuOrPlaysWithStartAsTheToggle) {
+TEST_F(WindowInput, BackOpensTheMenuOrPlaysWithStartAsTheToggle) {
   struct Case {
     const char* what;
     const char* settings;
@@ -186,7 +188,7 @@ TEST(WindowInput, BackOpensTheMenuOrPlaysWithStartAsTheToggle) {
   }
 }
 
-TEST(WindowInput, StartHeldForTheCombinationReachesTheGameOnlyAfterRelease) {
+TEST_F(WindowInput, StartHeldForTheCombinationReachesTheGameOnlyAfterRelease) {
   Windowed w;
   WriteSettings(w, "[gamepad1]\nz=back\n");
   w.Picture(320, 224, 0xFF102030);
@@ -221,7 +223,7 @@ TEST(WindowInput, StartHeldForTheCombinationReachesTheGameOnlyAfterRelease) {
   EXPECT_EQ(pass(), 0x0800) << "pressed anew, Start reaches the game";
 }
 
-TEST(WindowInput, BindingTableIsTheLaunchersAndTheInputsDefaults) {
+TEST_F(WindowInput, BindingTableIsTheLaunchersAndTheInputsDefaults) {
   // The launcher and the game program read the bindings against one table.
   const recomp::BindTable& table = port::BindingTable();
   EXPECT_EQ(&table, &port::BindingTable());

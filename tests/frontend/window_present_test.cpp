@@ -9,6 +9,8 @@
 
 namespace {
 
+using WindowPresent = window_test::WindowSuite;
+
 using window_test::Windowed;
 
 // Four quadrants of different colours, in the picture format (red lowest).
@@ -34,7 +36,7 @@ uint32_t Shown(Windowed& w, float fx, float fy) {
   return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
 }
 
-TEST(WindowPresent, SoftwarePictureFillsTheWindow) {
+TEST_F(WindowPresent, SoftwarePictureFillsTheWindow) {
   Windowed w;
   EXPECT_EQ(Shown(w, 0.5f, 0.5f), 0x000000u) << "black before the first picture";
   const std::vector<uint32_t> picture = Quadrants(320, 240);
@@ -50,7 +52,7 @@ TEST(WindowPresent, SoftwarePictureFillsTheWindow) {
     EXPECT_EQ(Shown(w, c.x, c.y), c.rgb) << c.x << "," << c.y;
 }
 
-TEST(WindowPresent, NewPictureSizeMakesANewTexture) {
+TEST_F(WindowPresent, NewPictureSizeMakesANewTexture) {
   Windowed w;
   w.Picture(320, 224, 0xFF0000FF);
   port::PresentGame(w.loop);
@@ -63,7 +65,7 @@ TEST(WindowPresent, NewPictureSizeMakesANewTexture) {
   EXPECT_EQ(Shown(w, 0.5f, 0.5f), 0x00FF00u);
 }
 
-TEST(WindowPresent, PausedPassesRunNoFrameAndF8StepsOne) {
+TEST_F(WindowPresent, PausedPassesRunNoFrameAndF8StepsOne) {
   Windowed w([](port::Port& p) { p.options.unthrottled = true; });
   auto passes = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -90,7 +92,7 @@ TEST(WindowPresent, PausedPassesRunNoFrameAndF8StepsOne) {
   EXPECT_EQ(w.loop.note, "");
 }
 
-TEST(WindowPresent, FrameLimitAndQuitEndTheLoop) {
+TEST_F(WindowPresent, FrameLimitAndQuitEndTheLoop) {
   Windowed w([](port::Port& p) {
     p.options.unthrottled = true;
     p.options.frames = 3;
