@@ -57,7 +57,7 @@ struct Options {
 };
 
 // Where sound samples go once the window loop has opened the audio output.
-using AudioSink = void (*)(int16_t left, int16_t right, void* user);
+using AudioSinkFunction = void (*)(int16_t left, int16_t right, void* user);
 
 class Port {
 public:
@@ -96,6 +96,7 @@ public:
 
   // menu.cpp, hud.cpp
   void MenuAct(Menu::Action action);
+  bool MenuPicture(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height);
   void UpdateHud();
 
   Options options;
@@ -111,7 +112,7 @@ public:
   Movie recording;
   uint16_t lastRecorded[2] = {0, 0};
   uint64_t autoState = 0;
-  AudioSink audioSink = nullptr;
+  AudioSinkFunction audioSink = nullptr;
   void* audioUser = nullptr;
   std::FILE* hashLog = nullptr;
   bool temporaryBackup = false;

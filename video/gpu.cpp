@@ -16,5 +16,7 @@ void Gpu::SetOutputSize(uint32_t width, uint32_t height) {
 void Gpu::Draw(const Frame&) {}
 bool Gpu::Read(std::vector<uint32_t>&) { return false; }
 bool Gpu::ReadShown(std::vector<uint32_t>&) { return false; }
+void Gpu::SetOverlay(const uint32_t*, uint32_t, uint32_t) { overlayShown = true; }
+void Gpu::Present(SDL_Window*) {}
 
 } // namespace vantor::video

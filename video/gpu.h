@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SDL_GPUDevice;
+struct SDL_Window;
 
 namespace vantor::video {
 
@@ -21,11 +22,15 @@ public:
   void Draw(const Frame& frame);
   bool Read(std::vector<uint32_t>& pixels);
   bool ReadShown(std::vector<uint32_t>& pixels);
+  // The in-game menu's picture, shown instead of the game while overlayShown.
+  void SetOverlay(const uint32_t* pixels, uint32_t width, uint32_t height);
+  void Present(SDL_Window* window);
 
   float pictureAspect = 4.0f / 3.0f;
   int32_t internalScale = 0;
   uint32_t outputWidth = 0;
   uint32_t outputHeight = 0;
+  bool overlayShown = false;
 };
 
 } // namespace vantor::video

@@ -95,9 +95,10 @@ TEST(FrontendApp, GpuChoiceFallsBackToSoftwareWhenNoGpuRendererStarts) {
 
 TEST(FrontendApp, WithoutHeadlessTheWindowIsTried) {
   PatternDisc disc;
-  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso}, {"SDL_VIDEO_DRIVER=dummy"});
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--frames", "3", "--unthrottled"},
+                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("window: pass 1 frame 0 at "), std::string::npos) << run.err;
 }
 
 TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
