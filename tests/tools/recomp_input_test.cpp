@@ -198,9 +198,9 @@ TEST(RecompSets, CutsSetsOf400AndRemovesStaleUnits) {
   std::vector<GuestBlock> blocks;
   for (uint32_t i = 0; i < 401; ++i)
     blocks.push_back(Block(0x06004000 + 4 * i, {0x000B, 0x0009}));
-  size_t sets = 0;
+  size_t sets = 0, functions = 0;
   std::string error;
-  ASSERT_TRUE(translator::WriteSets(GameTable(), blocks, folder.path, sets, error)) << error;
+  ASSERT_TRUE(translator::WriteSets(GameTable(), blocks, folder.path, sets, functions, error)) << error;
   EXPECT_EQ(sets, 2u);
   namespace fs = std::filesystem;
   EXPECT_TRUE(fs::exists(folder.File("blocks_000.cpp")));
