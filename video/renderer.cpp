@@ -58,24 +58,55 @@ void Renderer::LatchDisplayMode() {
   vdp2.shownBorderMode = vdp2.borderMode;
 }
 
-void Renderer::RenderLine(uint32_t) {}
-void Renderer::BeginFrame() {}
-void Renderer::EndFrame() {}
+void Renderer::RenderLine(uint32_t line) {
+  if (!gpu)
+    return;
+  LayersPrepareLine(line);
+  GpuLine(line);
+  LayersFinishLine();
+}
+
+void Renderer::BeginFrame() {
+  if (gpu)
+    LayersBeginFrame();
+}
+
+void Renderer::EndFrame() {
+  if (!active)
+    return;
+  ++frames;
+  if (gpu)
+    GpuEndFrame();
+}
 
 void Renderer::BeginDrawing() {
   commands.clear();
   drawing = 1;
+  if (gpu)
+    Vdp1BeginDraw();
 }
 
-void Renderer::DrawCommand(uint32_t) {}
+void Renderer::DrawCommand(uint32_t address) {
+  Command& command = commands.emplace_back();
+  command.address = address;
+  for (uint32_t i = 0; i < 16; ++i)
+    command.words[i] = Load16(memory.vdp1Ram + ((address + 2 * i) & 0x7FFFE));
+  if (gpu)
+    Vdp1Command(command);
+}
 
 void Renderer::EndDrawing() {
   commands.swap(previousCommands);
   drawing = 0;
   ++draws;
+  if (gpu)
+    Vdp1EndDraw();
 }
 
-void Renderer::EraseFramebuffer(uint64_t) {}
+void Renderer::EraseFramebuffer(uint64_t) {
+  if (gpu)
+    Vdp1Erase();
+}
 
 void Renderer::SwapFramebuffer() {
   vdp1.latchedEraseColor = vdp1.eraseColor;
@@ -83,6 +114,8 @@ void Renderer::SwapFramebuffer() {
   vdp1.latchedEraseTop = vdp1.eraseTop;
   vdp1.latchedEraseRight = vdp1.eraseRight;
   vdp1.latchedEraseBottom = vdp1.eraseBottom;
+  if (gpu)
+    Vdp1Swap();
   displayedFramebuffer ^= 1;
 }
 
@@ -90,8 +123,15 @@ void Renderer::Serialize(Archive& archive) {
   archive.Tag(kTagVideo);
   archive.Bytes(registers, sizeof registers);
   archive.Value(displayedFramebuffer);
-  if (!archive.writing)
+  if (!archive.writing) {
     vdp2.Decode(registers);
+    // The GPU's sprite framebuffers start blank after a load.
+    frame.events.clear();
+    frame.quads.clear();
+    frame.snapshots.clear();
+    frame.reset = 1;
+    drawStart = 0;
+  }
 }
 
 void Renderer::SetMode(Mode mode, PresentCallback present, Reference*) {
@@ -107,6 +147,10 @@ void Renderer::Report() const {
     return;
   std::fprintf(stderr, "video: %llu frames, the VDP1 drew %llu times\n", static_cast<unsigned long long>(frames),
                static_cast<unsigned long long>(draws));
+  if (gpu && gpuUnsupportedCommands)
+    std::fprintf(stderr,
+                 "video: %llu VDP1 commands in a drawing mode not done on the GPU (shadow, half transparency, MSB on)\n",
+                 static_cast<unsigned long long>(gpuUnsupportedCommands));
 }
 
 } // namespace vantor::video
