@@ -196,13 +196,11 @@ void Port::RunFrame() {
 
   if (!resetTest.empty()) {
     const size_t colon = resetTest.find(':');
+    std::string message;
     if (LeadingNumber(resetTest) == frame) {
-      SaveStateData(resetPoint);
+      SetResetPoint(message);
     } else if (colon != std::string::npos && LeadingNumber(resetTest.substr(colon + 1)) == frame) {
-      std::string message;
-      if (resetPoint.empty())
-        std::fputs("reset point: No reset point has been set.\n", stderr);
-      else if (!LoadStateData(resetPoint, message))
+      if (!GoToResetPoint(message))
         std::fprintf(stderr, "reset point: %s\n", message.c_str());
     }
   }

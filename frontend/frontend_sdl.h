@@ -57,7 +57,7 @@ struct Options {
 };
 
 // Where sound samples go once the window loop has opened the audio output.
-using AudioSink = void (*)(int16_t left, int16_t right, void* user);
+using AudioSinkFunction = void (*)(int16_t left, int16_t right, void* user);
 
 class Port {
 public:
@@ -83,6 +83,12 @@ public:
   bool LoadStateData(const std::vector<uint8_t>& blob, std::string& message);
   bool SaveState(const std::string& path, std::string& message);
   bool LoadState(const std::string& path, std::string& message);
+  // The slot file N beside the backup image.
+  std::string StatePath(int slot) const;
+  bool SetResetPoint(std::string& message);
+  bool GoToResetPoint(std::string& message);
+  // The state body after the header, in the archive's direction.
+  void SerializeBody(vantor::Archive& archive);
 
   // movie.cpp: the state hash and screenshots
   uint64_t StateHash();
@@ -90,6 +96,7 @@ public:
 
   // menu.cpp, hud.cpp
   void MenuAct(Menu::Action action);
+  bool MenuPicture(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height);
   void UpdateHud();
 
   Options options;
@@ -105,7 +112,7 @@ public:
   Movie recording;
   uint16_t lastRecorded[2] = {0, 0};
   uint64_t autoState = 0;
-  AudioSink audioSink = nullptr;
+  AudioSinkFunction audioSink = nullptr;
   void* audioUser = nullptr;
   std::FILE* hashLog = nullptr;
   bool temporaryBackup = false;

@@ -3,10 +3,15 @@
 // diagram and the front end's own note.
 
 #include <cstdint>
+#include <string>
 
 namespace port {
 
 // hud.cpp
 void DrawHud(uint32_t* pixels, int width, int height);
+// The note (pause, speed and reset-point messages); equal text changes nothing.
+void SetHudNote(const std::string& text);
+// Changes whenever anything the HUD draws changes.
+uint64_t HudShownSerial();
 
 } // namespace port

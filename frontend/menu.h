@@ -18,9 +18,13 @@ struct Menu {
     kQuit = 5,
   };
 
-  // menu.cpp: opening and buttons
+  // menu.cpp: opening, buttons and the speed
+  void Configure(bool withStates);
   void Open(bool withStates);
   Action Buttons(uint16_t padWord);
+  Action Press(uint32_t menuBits);
+  void SetSpeed(int percent);
+  int Speed() const;
 
   bool mute = false;
   recomp::Menu menu;

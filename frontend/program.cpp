@@ -178,23 +178,8 @@ CommandLine ParseCommandLine(Port& port, int argc, const char* const* argv) {
 }
 
 const char* UnavailableOption(const Port& port) {
-  const Options& o = port.options;
-  if (!o.movie.empty())
-    return "--movie";
-  if (!o.record.empty())
-    return "--record";
-  if (o.shotInterval != 0)
-    return "--shot-every";
-  if (!o.hashLog.empty())
-    return "--hash-log";
-  if (!o.stateSave.empty())
-    return "--state-save";
-  if (!o.stateLoad.empty())
-    return "--state-load";
   if (!port.menuScript.empty())
     return "--menu";
-  if (!port.resetTest.empty())
-    return "--reset-test";
   return nullptr;
 }
 

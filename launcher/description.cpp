@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/default_bind_table.h"
+#include "frontend/bind_table.h"
 #include "launcher/game_process.h"
 
 namespace launcher {

@@ -55,6 +55,8 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+} // namespace
+
 // The file is either the old one or the complete new one, never a partial
 // write: the text goes to a fresh file in the same folder, which is flushed,
 // closed and only then renamed over the target.
@@ -85,8 +87,6 @@ bool ReplaceFile(const std::filesystem::path& target, const std::string& text) {
     ::unlink(temp.c_str());
   return ok;
 }
-
-} // namespace
 
 std::string Trimmed(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t\r");

@@ -12,6 +12,9 @@ namespace recomp {
 // ini.cpp
 // Removes spaces, TABs and CRs from both ends; other white space is content.
 std::string Trimmed(const std::string& text);
+// Puts text in place of the file through a temporary file beside it, so the
+// target is the old file or the whole new one; false leaves the old file.
+bool ReplaceFile(const std::filesystem::path& target, const std::string& text);
 
 class Ini {
 public:

@@ -10,69 +10,7 @@ namespace vantor::video {
 
 namespace {
 
-// Character blocks of 32 bytes per cell, by colour count.
-constexpr uint32_t kCellStep[5] = {1, 2, 2, 4, 8};
 constexpr uint32_t kDoubleInterlace = 3;
-
-// What the layer draws at every dot of this line, fixed before the dots.
-struct LineContext {
-  const LayerRegs& l;
-  const uint8_t* vram;
-  const uint8_t* colorRam;
-  uint32_t colorRamMode;
-  const uint8_t* specialCodes; // the layer's code set
-};
-
-// Colour and priority of one dot from its raw data (a nibble, byte, word or
-// long by colour count) and the palette bits above it. Unreadable data comes
-// in as 0 with no palette bits.
-inline void ShadeDot(const LineContext& c, uint32_t raw, uint32_t codeBase, uint32_t special, uint32_t& color,
-                     uint8_t& priority) {
-  const LayerRegs& l = c.l;
-  uint32_t data = 0;
-  auto clear = [&] {
-    color = 0;
-    priority = 0;
-  };
-  switch (l.colors) {
-  case 3:
-    if (l.transparent && !(raw & 0x8000))
-      return clear();
-    color = WidenRgb555(raw);
-    break;
-  case 4:
-    if (l.transparent && !(raw >> 31))
-      return clear();
-    color = raw;
-    break;
-  default:
-    data = l.colors == 2 ? raw & 0x7FF : raw;
-    if (l.transparent && data == 0)
-      return clear();
-    color = PaletteColor(c.colorRam, c.colorRamMode, (codeBase | data) + l.colorRamOffset);
-    break;
-  }
-  uint32_t p = l.priority;
-  if (l.specialPriorityMode == 1)
-    p = (p & ~1u) | special;
-  else if (l.specialPriorityMode == 2)
-    p = (p & ~1u) | (special & c.specialCodes[data >> 1 & 7]);
-  priority = static_cast<uint8_t>(p);
-}
-
-// The dot data at a character or bitmap byte address; `address` is in range.
-inline uint32_t ReadDot(const uint8_t* vram, uint32_t colors, uint32_t address, bool lowNibble) {
-  switch (colors) {
-  case 0:
-    return lowNibble ? vram[address] & 0xF : vram[address] >> 4;
-  case 1:
-    return vram[address];
-  case 4:
-    return Load32(vram + (address & 0x7FFFC));
-  default:
-    return Load16(vram + (address & 0x7FFFE));
-  }
-}
 
 // A dot its windows hide draws nothing and reads nothing.
 inline bool Hidden(const uint8_t* mask, LayerLine& out, uint32_t i) {
@@ -150,6 +88,8 @@ void Renderer::LayersBeginFrame() {
 void Renderer::LayersPrepareLine(uint32_t line) {
   if (!vdp2.shownDisplay)
     return;
+  if (vdp2.layerEnable[4] || vdp2.layerEnable[5])
+    RotationParameters(line);
   const uint32_t backAddress = (vdp2.backTable + (vdp2.backPerLine ? 2 * line : 0)) & 0x7FFFE;
   backColor = WidenRgb555(Load16(memory.vdp2Ram + backAddress));
   for (uint32_t k = 0; k < 4; ++k)
@@ -195,15 +135,14 @@ bool Renderer::NormalLine(uint32_t layer, int yOffset) {
 
   if (l.bitmap) {
     const uint32_t row = (y & (l.bitmapHeight - 1)) * l.bitmapWidth;
-    const uint32_t codeBase = l.colors == 0 ? l.bitmapPalette : l.colors == 1 ? l.bitmapPalette & 0x700 : 0;
+    const uint32_t codeBase = BitmapCodeBase(l);
     const uint32_t special = l.colors >= 3 ? 0 : l.bitmapPriority;
     for (uint32_t i = 0; i < dots; ++i, h += zoom) {
       if (Hidden(mask, out, i))
         continue;
       const uint32_t x = h >> 8;
       const uint32_t index = row + (x & (l.bitmapWidth - 1));
-      const uint32_t offset = l.colors == 0 ? index / 2 : l.colors == 1 ? index : l.colors == 4 ? 4 * index : 2 * index;
-      const uint32_t address = (l.mapOffset + offset) & kVramMask;
+      const uint32_t address = (l.mapOffset + DotOffset(l.colors, index)) & kVramMask;
       const uint32_t bank = VramBank(address);
       uint32_t raw = 0, base = 0;
       if (l.charAccess[bank]) {
@@ -221,7 +160,6 @@ bool Renderer::NormalLine(uint32_t layer, int yOffset) {
   const uint32_t rowKey = (((y >> 3) & 63) >> c) * (64 >> c);
   const uint32_t pageRow = 2 * ((y >> 9) & l.planeTall);
   const uint32_t planeRow = 2 * ((y >> (9 + l.planeTall)) & 1);
-  const uint32_t step = kCellStep[l.colors];
   CellCache& cache = cellCaches[2 + layer];
   for (uint32_t i = 0; i < dots; ++i, h += zoom) {
     if (Hidden(mask, out, i))
@@ -237,11 +175,7 @@ bool Renderer::NormalLine(uint32_t layer, int yOffset) {
       cache.half = 255;
       const uint32_t pageOffset = (((xd >> 9) & l.planeWide) | pageRow) << kPageBytesShift[cellIndex];
       const uint32_t address = (planeAddress + pageOffset + static_cast<uint32_t>(key) * (l.twoWordNames ? 4 : 2)) & kVramMask;
-      const bool readable = l.nameAccess[VramBank(address)];
-      uint32_t value = 0;
-      if (readable)
-        value = l.twoWordNames ? Load32(vram + (address & 0x7FFFC)) : Load16(vram + (address & 0x7FFFE));
-      const PatternName fresh = DecodeName(l, value, readable);
+      const PatternName fresh = FetchName(l, vram, address);
       cache.current = late ? cache.fetched : fresh;
       cache.fetched = fresh;
     }
@@ -254,20 +188,7 @@ bool Renderer::NormalLine(uint32_t layer, int yOffset) {
           cache.current = cache.fetched;
       }
     }
-    const PatternName& name = cache.current;
-    const uint32_t column = (xd & 7) ^ (name.flipH ? 7 : 0);
-    const uint32_t line = (y & 7) ^ (name.flipV ? 7 : 0);
-    const uint32_t cell = c ? ((2 * ((y >> 3) & 1) + ((xd >> 3) & 1)) ^ (name.flipH | name.flipV << 1)) : 0;
-    const uint32_t dot = line * 8 + column;
-    const uint32_t base = (name.character + cell * step) * 32;
-    const uint32_t offset = l.colors == 0 ? dot / 2 : l.colors == 1 ? dot : l.colors == 4 ? 4 * dot : 2 * dot;
-    const uint32_t address = (base + offset) & kVramMask;
-    uint32_t raw = 0, codeBase = 0;
-    if (name.readable && l.charAccess[VramBank(address)]) {
-      raw = ReadDot(vram, l.colors, address, column & 1);
-      codeBase = l.colors == 0 ? name.palette << 4u : l.colors == 1 ? ((name.palette >> 4u) << 8) & 0x700 : 0;
-    }
-    ShadeDot(context, raw, codeBase, name.special, out.color[i], out.priority[i]);
+    ShadeCellDot(context, cache.current, xd, y, out.color[i], out.priority[i]);
   }
   return true;
 }

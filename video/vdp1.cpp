@@ -54,8 +54,8 @@ void Renderer::Vdp1Command(const Command& command) {
     systemClip[1] = w[kYc];
     return;
   case 10:
-    local[0] = Signed13(w[kXa]);
-    local[1] = Signed13(w[kYa]);
+    local[0] = SignExtend13(w[kXa]);
+    local[1] = SignExtend13(w[kYa]);
     return;
   default:
     if (type > 7 || !vdp2.shown[0])
@@ -68,11 +68,11 @@ void Renderer::Vdp1Command(const Command& command) {
   if (shaded) {
     const uint32_t at = static_cast<uint32_t>(w[kGrda]) * 8;
     for (uint32_t i = 0; i < 4; ++i)
-      table[i] = Load16(memory.vdp1Ram + ((at + 2 * i) & 0x7FFFE));
+      table[i] = Vdp1Word(memory.vdp1Ram, at + 2 * i);
   }
-  Point p[4];
+  CoordS32 p[4];
   for (uint32_t i = 0; i < 4; ++i)
-    p[i] = {Signed13(w[kXa + 2 * i]) + local[0], Signed13(w[kYa + 2 * i]) + local[1]};
+    p[i] = {SignExtend13(w[kXa + 2 * i]) + local[0], SignExtend13(w[kYa + 2 * i]) + local[1]};
   const uint16_t flips = static_cast<uint16_t>((w[kCtrl] >> 3) & 6);
   const uint16_t* gouraud = shaded ? table : nullptr;
 
@@ -82,14 +82,14 @@ void Renderer::Vdp1Command(const Command& command) {
     int32_t sh = w[kSize] & 0xFF;
     sw = sw ? sw : 1;
     sh = sh ? sh : 1;
-    const Point a = p[0];
+    const CoordS32 a = p[0];
     Vdp1AddQuad(command, a, {a.x + sw - 1, a.y}, {a.x + sw - 1, a.y + sh - 1}, {a.x, a.y + sh - 1}, flips, gouraud);
     break;
   }
   case 1: {
     int32_t x0, x1, y0, y1;
-    ZoomSpan((w[kCtrl] >> 8) & 3, Signed13(w[kXa]), Signed13(w[kXb]), Signed13(w[kXc]), x0, x1);
-    ZoomSpan((w[kCtrl] >> 10) & 3, Signed13(w[kYa]), Signed13(w[kYb]), Signed13(w[kYc]), y0, y1);
+    ZoomSpan((w[kCtrl] >> 8) & 3, SignExtend13(w[kXa]), SignExtend13(w[kXb]), SignExtend13(w[kXc]), x0, x1);
+    ZoomSpan((w[kCtrl] >> 10) & 3, SignExtend13(w[kYa]), SignExtend13(w[kYb]), SignExtend13(w[kYc]), y0, y1);
     x0 += local[0];
     x1 += local[0];
     y0 += local[1];
@@ -115,13 +115,13 @@ void Renderer::Vdp1Command(const Command& command) {
   }
 }
 
-void Renderer::Vdp1AddQuad(const Command& command, Point a, Point b, Point c, Point d, uint16_t flags,
+void Renderer::Vdp1AddQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, uint16_t flags,
                            const uint16_t* gouraud) {
-  const Point p[4] = {a, b, c, d};
+  const CoordS32 p[4] = {a, b, c, d};
   const int32_t margin = static_cast<int32_t>(wideMargin);
   const int32_t sx = systemClip[0], sy = systemClip[1];
   bool left = true, right = true, above = true, below = true;
-  for (const Point& q : p) {
+  for (const CoordS32& q : p) {
     left &= q.x < -margin;
     right &= q.x > sx + margin;
     above &= q.y < 0;
@@ -132,7 +132,7 @@ void Renderer::Vdp1AddQuad(const Command& command, Point a, Point b, Point c, Po
 
   Quad& quad = frame.quads.emplace_back();
   float cx = 0.0f, cy = 0.0f;
-  for (const Point& q : p) {
+  for (const CoordS32& q : p) {
     cx += 0.25f * static_cast<float>(q.x);
     cy += 0.25f * static_cast<float>(q.y);
   }
@@ -153,7 +153,7 @@ void Renderer::Vdp1AddQuad(const Command& command, Point a, Point b, Point c, Po
   WidenQuad(quad);
 }
 
-void Renderer::Vdp1AddLine(const Command& command, Point p0, Point p1, uint16_t c0, uint16_t c1) {
+void Renderer::Vdp1AddLine(const Command& command, CoordS32 p0, CoordS32 p1, uint16_t c0, uint16_t c1) {
   const float dx = static_cast<float>(p1.x - p0.x);
   const float dy = static_cast<float>(p1.y - p0.y);
   const float length = std::sqrt(dx * dx + dy * dy);

@@ -40,13 +40,4 @@ struct Vdp1Event {
   uint32_t snapshot; // VDP1 VRAM snapshot of a draw
 };
 
-// A point in VDP1 coordinates.
-struct Point {
-  int32_t x;
-  int32_t y;
-};
-
-// Bits 12-0 of a command word as a signed coordinate.
-inline int32_t Signed13(uint16_t v) { return static_cast<int32_t>((v & 0x1FFF) ^ 0x1000) - 0x1000; }
-
 } // namespace vantor::video

@@ -73,7 +73,7 @@ TEST(FrontendApp, ExitStatusesAndMessages) {
       {{"--disc"}, 2, "Usage: "},
       {{"--disc", missing, "--headless"}, 1, "Cannot read '" + missing + "' as a Saturn disc image\n"},
       {{"--list-features", "--frobnicate"}, 0, ""},
-      {{"--disc", disc.paths.iso, "--headless", "--movie", "m.txt"}, 2, "--movie is not available in this build yet\n"},
+      {{"--disc", disc.paths.iso, "--headless", "--movie", missing}, 1, "Cannot read the movie '" + missing + "'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -95,9 +95,10 @@ TEST(FrontendApp, GpuChoiceFallsBackToSoftwareWhenNoGpuRendererStarts) {
 
 TEST(FrontendApp, WithoutHeadlessTheWindowIsTried) {
   PatternDisc disc;
-  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso}, {"SDL_VIDEO_DRIVER=dummy"});
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--frames", "3", "--unthrottled"},
+                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("window: pass 1 frame 0 at "), std::string::npos) << run.err;
 }
 
 TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {

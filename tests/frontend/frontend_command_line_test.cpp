@@ -215,10 +215,7 @@ TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
 
 TEST(FrontendCommandLine, OptionsThisBuildCannotCarryOutAreRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--movie", "m.txt"}, "--movie"},         {{"--record", "r.txt"}, "--record"},
-      {{"--shot-every", "60"}, "--shot-every"},  {{"--hash-log", "h.txt"}, "--hash-log"},
-      {{"--state-save", "5:a"}, "--state-save"}, {{"--state-load", "5:a"}, "--state-load"},
-      {{"--menu", "30:ss"}, "--menu"},           {{"--reset-test", "1:2"}, "--reset-test"},
+      {{"--menu", "30:ss"}, "--menu"},
   };
   for (const auto& [extra, option] : cases) {
     SCOPED_TRACE(option);

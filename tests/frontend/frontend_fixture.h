@@ -28,10 +28,12 @@ constexpr uint32_t kLowMarkAddress = 0x10000; // offset in low work RAM
 struct PatternDisc {
   test_disc::TempFolder folder;
   test_disc::DiscPaths paths;
-  testing_support::GuestProgram program = testing_support::LoadGuest("front_pattern");
+  testing_support::GuestProgram program;
 
-  // audioTracks: raw PCM tracks after the data track.
-  explicit PatternDisc(std::vector<std::vector<uint8_t>> audioTracks = {}) {
+  // audioTracks: raw PCM tracks after the data track; stem: the start-up
+  // program's guest file.
+  explicit PatternDisc(std::vector<std::vector<uint8_t>> audioTracks = {}, const char* stem = "front_pattern")
+      : program(testing_support::LoadGuest(stem)) {
     test_disc::DiscContents contents;
     contents.program = program.bytes;
     contents.loadAddress = 0x06004000;

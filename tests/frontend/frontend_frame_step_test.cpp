@@ -8,35 +8,12 @@
 #include <vector>
 
 #include "frontend/frontend_sdl.h"
-#include "frontend_fixture.h"
+#include "frontend_running.h"
 #include "runtime/game.h"
 
 namespace {
 
-using front_test::PatternDisc;
-
-struct Running {
-  PatternDisc disc;
-  port::Port port;
-
-  explicit Running(const std::function<void(port::Port&)>& set = {}) {
-    port.options.disc = disc.paths.iso;
-    port.options.backup = disc.folder.File("backup.bin");
-    port.options.headless = true;
-    if (set)
-      set(port);
-    testing::internal::CaptureStderr();
-    const bool ok = port.Init();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ok) << err;
-  }
-  ~Running() {
-    testing::internal::CaptureStderr();
-    port.Shutdown();
-    testing::internal::GetCapturedStderr();
-  }
-  std::pair<uint16_t, uint16_t> Pads() const { return {port.pads[0].load(), port.pads[1].load()}; }
-};
+using front_test::Running;
 
 TEST(FrontendFrameStep, ReplayOverridesThePadsOnlyAtItsFrames) {
   Running run;
@@ -55,7 +32,8 @@ TEST(FrontendFrameStep, ReplayOverridesThePadsOnlyAtItsFrames) {
 }
 
 TEST(FrontendFrameStep, RecordingKeepsFrameZeroAndThenOnlyChanges) {
-  Running run([](port::Port& p) { p.options.record = "in-memory"; });
+  // The recording is written at shut-down, into the test's own folder.
+  Running run([](port::Port& p) { p.options.record = p.options.backup + ".movie"; });
   const uint16_t live[6] = {0, 0, 0x0800, 0x0800, 0, 0};
   for (uint16_t pad : live) {
     run.port.pads[1].exchange(pad);
@@ -135,23 +113,24 @@ TEST(FrontendFrameStep, TheGameHookRunsOncePerFrameAndTheHashLogCountsFrames) {
 TEST(FrontendFrameStep, FailingStateListsAndResetTestsSayWhyAndGoOn) {
   Running run([](port::Port& p) {
     p.options.stateLoad = "1:a.bin,,nocolon,2:b.bin";
-    p.options.stateSave = "1:c.bin";
-    p.resetTest = "0:2";
+    p.options.stateSave = "1:" + p.options.backup + "/no/such/folder/c.bin";
+    p.resetTest = "5:2"; // going to the reset point before it is set
   });
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i)
     run.port.RunFrame();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.port.frame, 3u);
-  std::string message;
-  run.port.LoadState("a.bin", message);
   // Frame 1: a load and a save; frame 2: a load and the reset point.
-  size_t count = 0;
-  for (size_t at = err.find("state: " + message + "\n"); at != std::string::npos;
-       at = err.find("state: " + message + "\n", at + 1))
-    ++count;
-  EXPECT_EQ(count, 3u) << err;
-  EXPECT_NE(err.find("reset point: "), std::string::npos) << err;
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("state: There is no state in this slot.\n"), 2u) << err;
+  EXPECT_EQ(count("state: The state could not be written.\n"), 1u) << err;
+  EXPECT_EQ(count("reset point: No reset point has been set.\n"), 1u) << err;
 }
 
 } // namespace

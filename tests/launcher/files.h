@@ -18,4 +18,12 @@ inline void Write(const std::filesystem::path& path, const std::string& text) {
   out << text;
 }
 
+// How many files and folders a folder holds.
+inline int NamesIn(const std::filesystem::path& folder) {
+  int names = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+    ++names;
+  return names;
+}
+
 } // namespace launcher_test

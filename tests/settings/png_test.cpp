@@ -14,46 +14,16 @@
 #include <vector>
 
 #include "settings/png.h"
+#include "support/png_chunks.h"
 #include "tools/temp_folder.h"
 
 namespace {
 
-struct Chunk {
-  std::string type;
-  std::vector<uint8_t> data;
-  bool crc_ok = false;
-};
+using Chunk = testing_support::PngChunk;
+using testing_support::PngBig32;
 
-uint32_t Big32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-// The chunks after the signature; empty when the signature is wrong or a
-// chunk runs past the end.
-std::vector<Chunk> Chunks(const std::vector<uint8_t>& file) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
-    return {};
-  std::vector<Chunk> chunks;
-  size_t at = 8;
-  while (at + 12 <= file.size()) {
-    const uint32_t length = Big32(&file[at]);
-    if (at + 12 + length > file.size())
-      return {};
-    Chunk c;
-    c.type.assign(reinterpret_cast<const char*>(&file[at + 4]), 4);
-    c.data.assign(file.begin() + at + 8, file.begin() + at + 8 + length);
-    c.crc_ok = crc32(0L, &file[at + 4], 4 + length) == Big32(&file[at + 8 + length]);
-    chunks.push_back(std::move(c));
-    at += 12 + length;
-  }
-  return at == file.size() ? chunks : std::vector<Chunk>{};
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+std::vector<Chunk> Chunks(const std::vector<uint8_t>& file) { return testing_support::PngChunks(file); }
+std::vector<uint8_t> ReadAll(const std::string& path) { return testing_support::ReadAllBytes(path); }
 
 TEST(Png, RowsComeBackAsWritten) {
   struct Case {
@@ -76,8 +46,8 @@ TEST(Png, RowsComeBackAsWritten) {
     for (const Chunk& chunk : chunks)
       EXPECT_TRUE(chunk.crc_ok) << chunk.type;
     ASSERT_EQ(chunks[0].data.size(), 13u);
-    EXPECT_EQ(Big32(&chunks[0].data[0]), c.width);
-    EXPECT_EQ(Big32(&chunks[0].data[4]), c.height);
+    EXPECT_EQ(PngBig32(&chunks[0].data[0]), c.width);
+    EXPECT_EQ(PngBig32(&chunks[0].data[4]), c.height);
     EXPECT_EQ(std::vector<uint8_t>(chunks[0].data.begin() + 8, chunks[0].data.end()),
               (std::vector<uint8_t>{8, 2, 0, 0, 0}));
     EXPECT_TRUE(chunks[2].data.empty());

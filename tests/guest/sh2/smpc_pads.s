@@ -7,17 +7,7 @@
 _start:
     smpc_registers
     mov.l   results_address, r14
-    smpc_wait
-    mov     #1, r0
-    mov.b   r0, @r9              ! SF: busy
-    mov.b   r0, @r11             ! IREG0: status wanted
-    mov     #0x08, r0
-    mov.b   r0, @(2, r11)        ! IREG1: pad data enabled, wait for the frame point
-    mov     #-16, r0
-    mov.b   r0, @(4, r11)        ! IREG2: 0xF0
-    mov     #0x10, r0
-    mov.b   r0, @r10             ! COMREG: interrupt back
-    smpc_wait
+    smpc_intback_status_and_pads
     smpc_copy 16
     mov     #-128, r0
     mov.b   r0, @r11             ! IREG0: continue

@@ -1,0 +1,119 @@
+// The renderer inside the machine: a guest program that sets up a cell
+// background and the pictures the frames hand over, a sprite pixel written
+// through the bus into the framebuffer VDP1 draws into and shown after the
+// swap, and the command list of a VDP1 draw the machine starts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "machine/machine.h"
+#include "support/guest.h"
+#include "video/renderer.h"
+
+using vantor::machine::Machine;
+using vantor::video::Renderer;
+using vantor::video::WidenRgb555;
+
+namespace {
+
+constexpr uint32_t kLinkAddress = 0x06004000;
+
+uint32_t Opaque555(uint32_t c) { return WidenRgb555(c) | 0xFF000000u; }
+
+struct Picture {
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+class RendererInMachine : public ::testing::Test {
+protected:
+  void SetUp() override {
+    machine = std::make_unique<Machine>();
+    machine->renderer->SetMode(
+        Renderer::kSoftware,
+        [this](const uint32_t* p, uint32_t w, uint32_t h) {
+          pictures.push_back({{p, p + static_cast<size_t>(w) * h}, w, h});
+        },
+        nullptr);
+    machine->Reset(true);
+  }
+  Machine& m() { return *machine; }
+  // The master processor waits in a branch to itself.
+  void Idle() {
+    const uint8_t loop[4] = {0xAF, 0xFE, 0x00, 0x09};
+    std::memcpy(m().ramHigh, loop, sizeof loop);
+    m().master.pc = 0x06000000;
+  }
+  std::unique_ptr<Machine> machine;
+  std::vector<Picture> pictures;
+};
+
+TEST_F(RendererInMachine, AGuestsCellBackgroundReachesThePicture) {
+  const testing_support::GuestProgram program = testing_support::LoadGuest("renderer_cell_screen");
+  ASSERT_FALSE(program.bytes.empty());
+  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  m().master.pc = program.Symbol("_start");
+  // The display switched on in the first frame shows from the second on.
+  for (int frame = 0; frame < 3; ++frame)
+    m().RunFrame();
+  ASSERT_EQ(pictures.size(), 3u) << "one picture per frame";
+  const Picture& picture = pictures.back();
+  ASSERT_EQ(picture.width, 320u);
+  ASSERT_EQ(picture.height, 224u);
+  const uint32_t back = Opaque555(0x7C00);
+  for (uint32_t y = 0; y < 8; ++y) {
+    EXPECT_EQ(picture.At(0, y), back) << "code 0 is transparent, row " << y;
+    for (uint32_t x = 1; x < 8; ++x)
+      EXPECT_EQ(picture.At(x, y), Opaque555(0x0421 * x)) << x << "," << y;
+    EXPECT_EQ(picture.At(8, y), back) << "the next cell is character 0x2000, all zero";
+  }
+  EXPECT_EQ(picture.At(3, 8), back);
+  EXPECT_EQ(picture.At(319, 223), back);
+  EXPECT_EQ(pictures.front().At(3, 3), 0xFF000000u) << "the first frame is still blank";
+}
+
+TEST_F(RendererInMachine, ASpriteWrittenThroughTheBusShowsAfterTheSwap) {
+  Idle();
+  m().Vdp2WriteRegister(0x00, 0x8000);
+  m().Vdp2WriteRegister(0xF0, 0x0005); // sprite priority 5
+  m().colorRam[10] = 0x03;
+  m().colorRam[11] = 0xE0;
+  m().RunFrame();
+  const uint32_t drawn = m().renderer->displayedFramebuffer ^ 1;
+  m().BusWrite16(0x5C80000 + 2 * (512 * 10 + 20), 0x0005);
+  ASSERT_EQ(m().framebuffers[drawn][2 * (512 * 10 + 20) + 1], 0x05);
+  m().RunFrame();
+  ASSERT_EQ(m().renderer->displayedFramebuffer, drawn);
+  EXPECT_EQ(pictures.back().At(20, 10), Opaque555(0x03E0));
+  EXPECT_EQ(pictures.back().At(21, 10), 0xFF000000u);
+  m().RunFrame();
+  EXPECT_EQ(pictures.back().At(20, 10), 0xFF000000u) << "the other framebuffer is shown again";
+}
+
+TEST_F(RendererInMachine, AVdp1DrawLeavesItsCommandList) {
+  Idle();
+  auto word = [&](uint32_t address, uint16_t value) {
+    m().vdp1Ram[address] = static_cast<uint8_t>(value >> 8);
+    m().vdp1Ram[address + 1] = static_cast<uint8_t>(value);
+  };
+  word(0x00, 0x0004);         // polygon
+  word(0x06, 0x1234);         // its colour
+  word(0x20, 0x4000);         // skipped
+  word(0x40, 0x1000 | 0x000A); // local coordinates, then jump to the link
+  word(0x42, 0x0100 / 8);
+  word(0x100, 0x8000); // end
+  m().Vdp1WriteRegister(0x04, 1);
+  const std::vector<vantor::video::Command>& list = m().renderer->previousCommands;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].address, 0x00u);
+  EXPECT_EQ(list[0].words[3], 0x1234);
+  EXPECT_EQ(list[1].address, 0x40u);
+  EXPECT_EQ(list[1].words[0], 0x100A);
+  EXPECT_EQ(m().renderer->draws, 1u);
+}
+
+} // namespace
