@@ -69,12 +69,7 @@ protected:
   // NBG0 as a 256-colour 512 x 256 bitmap at 0x40000 whose dot (x, y) is
   // colour code (x + 3y) | 1, at priority 3; colour RAM entry i holds i.
   void BitmapNbg0() {
-    rig.Reg(kCycB0L, 0x4444);
-    rig.Reg(kCycB0U, 0x4444);
-    rig.Reg(kChctla, 0x0012);
-    rig.Reg(kMpofn, 0x0002);
-    rig.Reg(kPrina, 0x0003);
-    rig.Reg(kBgon, 0x0001);
+    video_testing::BitmapNbg0(rig, 3);
     for (uint32_t y = 0; y < 256; ++y)
       for (uint32_t x = 0; x < 512; ++x)
         rig.vram[kBitmap + 512 * y + x] = static_cast<uint8_t>((x + 3 * y) | 1);

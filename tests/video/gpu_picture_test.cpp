@@ -5,45 +5,34 @@
 
 #ifdef SKYREND_HAVE_GPU_RENDERER
 
-#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <vector>
 
+#include "gpu_device.h"
 #include "gpu_rig.h"
-#include "video/gpu.h"
 
 using namespace vantor::video;
 using video_testing::CommandWords;
 
 namespace {
 
-enum : uint32_t { kTvmd = 0x00, kCycB0L = 0x18, kBgon = 0x20, kChctla = 0x28, kMpofn = 0x3C, kBktau = 0xAC,
-                  kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0, kPrina = 0xF8, kClofen = 0x110, kCoar = 0x114 };
-
-bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+enum : uint32_t { kTvmd = 0x00, kBktau = 0xAC, kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0, kClofen = 0x110,
+                  kCoar = 0x114 };
 
 uint32_t Rgb(uint16_t c) { return 0xFF000000u | (WidenRgb555(c) & 0xFFFFFF); }
 
-class GpuPicture : public ::testing::Test {
+class GpuPicture : public video_testing::GpuTest {
 protected:
-  SDL_GPUDevice* device = nullptr;
-  Gpu gpu;
   video_testing::GpuRig rig;
   Renderer& r = rig.r();
   uint32_t delivered = 0;
 
   void SetUp() override {
-    if (!HaveDisplay())
-      GTEST_SKIP() << "no display; run the suite through scripts/test";
-    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-    device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, false, "vulkan");
-    ASSERT_NE(device, nullptr) << SDL_GetError();
-    gpu.internalScale = 1;
-    ASSERT_TRUE(gpu.Init(device));
-    gpu.SetOutputSize(320, 224);
+    GpuTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     r.frameCallback = [this](const Frame& frame) {
       ++delivered;
       gpu.Draw(frame);
@@ -53,12 +42,6 @@ protected:
     r.SetResolution(320, 224, false);
     rig.Reg(kSpctl, 0x0020); // mixed: words with bit 15 are RGB
     rig.Reg(kPrisa, 0x0005); // at priority 5
-  }
-  void TearDown() override {
-    gpu.Shutdown();
-    if (device)
-      SDL_DestroyGPUDevice(device);
-    SDL_Quit();
   }
 
   void RunFrame() {
@@ -235,11 +218,7 @@ TEST_F(GpuPicture, PrioritiesBackColourShadowAndOffset) {
   rig.Poke16(0, 0x001F);
   // NBG0: 256-colour bitmap at 0x40000 whose dot holds code 2 in columns
   // 0-99 and 0 (transparent) elsewhere, at priority 4.
-  rig.Reg(kCycB0L, 0x4444);
-  rig.Reg(kChctla, 0x0012);
-  rig.Reg(kMpofn, 0x0002);
-  rig.Reg(kPrina, 0x0004);
-  rig.Reg(kBgon, 0x0001);
+  video_testing::BitmapNbg0(rig, 4);
   for (uint32_t y = 0; y < 256; ++y)
     for (uint32_t x = 0; x < 100; ++x)
       rig.vram[0x40000 + 512 * y + x] = 2;
@@ -277,7 +256,8 @@ TEST_F(GpuPicture, PrioritiesBackColourShadowAndOffset) {
   EXPECT_EQ(Picture()[320 * 100 + 10], 0xFFFF0040u);
 }
 
-TEST_F(GpuPicture, SizesFromTheOutputAndTheWindow) {
+TEST(GpuSizes, FromTheOutputAndTheWindow) {
+  Gpu gpu;
   struct ScaleCase {
     int32_t internal;
     uint32_t requested, sprites, scale, samples;

@@ -5,44 +5,38 @@
 #include <array>
 #include <cstdint>
 
+#include "raster_rig.h"
 #include "video_rig.h"
 
 namespace video_testing {
 
-struct CommandWords {
-  uint16_t ctrl = 0, link = 0, pmod = 0, colr = 0, srca = 0, size = 0;
-  int16_t xa = 0, ya = 0, xb = 0, yb = 0, xc = 0, yc = 0, xd = 0, yd = 0;
-  uint16_t grda = 0;
-};
+// Command entries are written as the rasteriser tests write them.
+using CommandWords = raster_testing::Cmd;
+
+inline void Vdp1Poke16(VideoRig& rig, uint32_t address, uint16_t value) {
+  rig.vdp1Ram[address & 0x7FFFF] = static_cast<uint8_t>(value >> 8);
+  rig.vdp1Ram[(address + 1) & 0x7FFFF] = static_cast<uint8_t>(value);
+}
+
+inline void PutCommand(VideoRig& rig, uint32_t address, const CommandWords& c) {
+  raster_testing::PutEntry(rig.vdp1Ram.data(), address & 0x7FFE0, c);
+}
+
+// NBG0 as a 256-colour 512 x 256 bitmap at VDP2 VRAM 0x40000 (characters
+// read from bank B0) at the given priority; the caller fills its dots.
+inline void BitmapNbg0(VideoRig& rig, uint16_t priority) {
+  rig.Reg(0x18, 0x4444); // CYCB0L
+  rig.Reg(0x28, 0x0012); // CHCTLA: bitmap, 256 colours
+  rig.Reg(0x3C, 0x0002); // MPOFN: bitmap at 0x40000
+  rig.Reg(0xF8, priority);
+  rig.Reg(0x20, 0x0001); // BGON: NBG0
+}
 
 struct GpuRig : VideoRig {
   GpuRig() { renderer->SetMode(vantor::video::Renderer::kGpu, nullptr, nullptr); }
 
-  void Vdp1Poke16(uint32_t address, uint16_t value) {
-    vdp1Ram[address & 0x7FFFF] = static_cast<uint8_t>(value >> 8);
-    vdp1Ram[(address + 1) & 0x7FFFF] = static_cast<uint8_t>(value);
-  }
-
-  void Put(uint32_t address, const CommandWords& c) {
-    const uint16_t words[16] = {c.ctrl,
-                                c.link,
-                                c.pmod,
-                                c.colr,
-                                c.srca,
-                                c.size,
-                                static_cast<uint16_t>(c.xa),
-                                static_cast<uint16_t>(c.ya),
-                                static_cast<uint16_t>(c.xb),
-                                static_cast<uint16_t>(c.yb),
-                                static_cast<uint16_t>(c.xc),
-                                static_cast<uint16_t>(c.yc),
-                                static_cast<uint16_t>(c.xd),
-                                static_cast<uint16_t>(c.yd),
-                                c.grda,
-                                0};
-    for (uint32_t i = 0; i < 16; ++i)
-      Vdp1Poke16(address + 2 * i, words[i]);
-  }
+  void Vdp1Poke16(uint32_t address, uint16_t value) { video_testing::Vdp1Poke16(*this, address, value); }
+  void Put(uint32_t address, const CommandWords& c) { PutCommand(*this, address, c); }
 
   // One draw of the given commands, placed one after another from address 0.
   template <size_t N>
