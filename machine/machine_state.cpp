@@ -74,6 +74,10 @@ const char* Section(Machine& m, Archive& archive) {
   archive.Value(m.smpc);
   archive.Value(m.vdp);
   archive.Value(m.cd);
+  // The video timing indexes its frame table by these; no machine holds
+  // other values, and running on with them would read past the table.
+  if (!archive.writing && (m.vdp.row > 1 || m.vdp.field > 1 || m.vdp.event > kFrameEnd))
+    archive.ok = false;
   check.After("the device records");
   archive.Value(m.soundOn);
   archive.Value(m.soundDebt);

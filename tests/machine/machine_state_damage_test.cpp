@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "machine/hle_bios.h"
 #include "machine_state_rig.h"
@@ -58,6 +59,18 @@ std::vector<Damage> DamagedStreams(const std::vector<Item>& items, uint64_t size
     for (const auto& [what, stored] : lengths)
       add(item.name + " length " + what, [at = item.offset, stored](Stream& s) { PutLength(s, at, stored); },
           "memories");
+  }
+  // Video fields that index the frame table: no machine ever holds these
+  // values, and running on with them would read past the table.
+  for (const Item& item : items) {
+    if (item.name != "video record")
+      continue;
+    const std::tuple<const char*, uint64_t, unsigned, uint32_t> fields[] = {
+        {"video row 2", 588, 4, 2}, {"video row all ones", 588, 4, ~uint32_t{0}},
+        {"video field 2", 518, 1, 2}, {"video event 6", 520, 1, 6}};
+    for (const auto& [what, offset, size, value] : fields)
+      add(what, [at = item.offset + offset, size, value](Stream& s) { std::memcpy(s.data() + at, &value, size); },
+          "device records");
   }
   // A memory of another size, stored consistently: a state of some other
   // system, which must not resize the buffers the devices point into.
