@@ -69,6 +69,10 @@ const char* Section(Machine& m, Archive& archive) {
   archive.Value(m.clockRate);
   archive.Value(m.clock352);
   archive.Value(m.slaveOn);
+  // Every time the scheduler computes follows from the clock: any other rate
+  // (0 among them) would stop time or divide by zero.
+  if (!archive.writing && m.clockRate != (m.clock352 ? kClock352 : kClock320))
+    archive.ok = false;
   check.After("the clock");
   archive.Value(m.scu);
   archive.Value(m.smpc);
@@ -77,6 +81,11 @@ const char* Section(Machine& m, Archive& archive) {
   // The video timing indexes its frame table by these; no machine holds
   // other values, and running on with them would read past the table.
   if (!archive.writing && (m.vdp.row > 1 || m.vdp.field > 1 || m.vdp.event > kFrameEnd))
+    archive.ok = false;
+  // A line phase of no length would leave the video timing due at the same
+  // moment for ever: the frame would never end.
+  if (!archive.writing && (m.vdp.phase > 3 || m.vdp.phaseCycles[0] == 0 || m.vdp.phaseCycles[1] == 0 ||
+                           m.vdp.phaseCycles[2] == 0 || m.vdp.phaseCycles[3] == 0))
     archive.ok = false;
   check.After("the device records");
   archive.Value(m.soundOn);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -67,10 +69,22 @@ std::vector<Damage> DamagedStreams(const std::vector<Item>& items, uint64_t size
       continue;
     const std::tuple<const char*, uint64_t, unsigned, uint32_t> fields[] = {
         {"video row 2", 588, 4, 2}, {"video row all ones", 588, 4, ~uint32_t{0}},
-        {"video field 2", 518, 1, 2}, {"video event 6", 520, 1, 6}};
+        {"video field 2", 518, 1, 2}, {"video event 6", 520, 1, 6},
+        {"video phase 4", offsetof(vantor::machine::VdpState, phase), 1, 4},
+        {"video first phase of no length", offsetof(vantor::machine::VdpState, phaseCycles), 4, 0},
+        {"video last phase of no length", offsetof(vantor::machine::VdpState, phaseCycles) + 12, 4, 0}};
     for (const auto& [what, offset, size, value] : fields)
       add(what, [at = item.offset + offset, size, value](Stream& s) { std::memcpy(s.data() + at, &value, size); },
           "device records");
+  }
+  // Clock rates no machine holds: 0 would stop time, others disagree with
+  // the clock flag the devices read.
+  for (const Item& item : items) {
+    if (item.name != "clockRate")
+      continue;
+    for (const uint32_t rate : {0u, 1u, vantor::machine::kClock352})
+      add("clock rate " + std::to_string(rate),
+          [at = item.offset, rate](Stream& s) { std::memcpy(s.data() + at, &rate, sizeof rate); }, "the clock");
   }
   // A memory of another size, stored consistently: a state of some other
   // system, which must not resize the buffers the devices point into.
