@@ -40,3 +40,16 @@ function(skyrend_add_block_tables target)
   list(LENGTH numbers set_count)
   set_property(TARGET ${target} PROPERTY SKYREND_BLOCK_SET_COUNT ${set_count})
 endfunction()
+
+# Links a table library into a program that links the runtime:
+#
+#   skyrend_link_block_tables(<target> <tables>)
+#
+# The runtime reads the index unit's g_blockTables and the set units call
+# back into the runtime (vantor::Call, the host pointers), so the two static
+# libraries need each other. The tables go in whole, which defines the index
+# wherever the linker meets them, and the runtime follows them for their
+# calls.
+function(skyrend_link_block_tables target tables)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${tables}>" vantor_runtime)
+endfunction()
