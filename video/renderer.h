@@ -41,6 +41,8 @@ struct Command {
 class Renderer {
 public:
   enum Mode : uint8_t { kOff = 0, kSoftware = 1, kGpu = 3 };
+  // The largest display: 704 dots, 512 rows of a double-density frame.
+  static constexpr uint32_t kLargestWidth = 704, kLargestHeight = 512;
 
   // One widescreen split rule of a layer.
   struct WideSplit {
@@ -54,7 +56,7 @@ public:
   using PresentCallback = std::function<void(const uint32_t* pixels, uint32_t width, uint32_t height)>;
   using FrameCallback = std::function<void(const Frame& frame)>;
 
-  // renderer.cpp: construction, the machine's calls and the save-state section
+  // renderer.cpp: construction and the machine's calls
   explicit Renderer(const Memory& memory);
   void Reset(bool clearPicture);
   void WriteVdp1Reg(uint32_t offset, uint16_t value);
@@ -70,6 +72,7 @@ public:
   void EndDrawing();
   void EraseFramebuffer(uint64_t pixels);
   void SwapFramebuffer();
+  // renderer_state.cpp: the save-state section
   void Serialize(Archive& archive);
   // the front end's calls: the drawing mode once at start-up, the report at shut-down
   void SetMode(Mode mode, PresentCallback present, Reference* reference);
@@ -142,6 +145,7 @@ public:
   // gpu_frame.cpp: the GPU frame builder's line and frame end
   void GpuLine(uint32_t line);
   void GpuEndFrame();
+  void GpuResetFrame(); // after a state load: the frame starts over
 
   // windows.cpp: per-dot window masks
   void WindowLines(uint32_t row);
