@@ -191,14 +191,6 @@ struct Scene : SoftwareRig {
   }
 };
 
-// Picture rows from `firstRow` on in which two pictures differ.
-uint32_t DifferentRows(const video_testing::Picture& a, const video_testing::Picture& b, uint32_t firstRow) {
-  uint32_t rows = 0;
-  for (uint32_t y = firstRow; y < a.height; ++y)
-    rows += std::memcmp(&a.pixels[y * a.width], &b.pixels[y * b.width], a.width * 4) != 0;
-  return rows;
-}
-
 TEST(VideoStateScene, AStateSavedMidFrameFinishesLikeTheRendererNeverSaved) {
   Scene never;
   Lines(never.r(), 0, kSaveLine);
@@ -239,7 +231,7 @@ TEST(VideoStateScene, AStateSavedMidFrameFinishesLikeTheRendererNeverSaved) {
     Scene& fresh = *loaded[i];
     Lines(fresh.r(), kSaveLine, fresh.r().height);
     fresh.r().EndFrame();
-    const uint32_t rows = DifferentRows(first, fresh.presented.back(), kSaveLine);
+    const uint32_t rows = video_testing::DifferentRows(first, fresh.presented.back(), kSaveLine);
     if (c.same) {
       EXPECT_EQ(rows, 0u) << "rows from the save line on";
       EXPECT_EQ(fresh.Frame().pixels, second.pixels) << "the next whole frame";
