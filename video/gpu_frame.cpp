@@ -194,4 +194,13 @@ void Renderer::GpuEndFrame() {
   frame.reset = 0;
 }
 
+void Renderer::GpuResetFrame() {
+  // The GPU's sprite framebuffers start blank after a load.
+  frame.events.clear();
+  frame.quads.clear();
+  frame.snapshots.clear();
+  frame.reset = 1;
+  drawStart = 0;
+}
+
 } // namespace vantor::video

@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "machine/state.h"
-
 namespace vantor::video {
 
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint32_t kPicturePixels = 704 * 512; // the largest display
+constexpr uint32_t kPicturePixels = Renderer::kLargestWidth * Renderer::kLargestHeight;
 
 void ResetVdp1(Vdp1Regs& vdp1) {
   vdp1 = {};
@@ -229,21 +227,6 @@ void Renderer::SwapFramebuffer() {
   if (gpu)
     Vdp1Swap();
   displayedFramebuffer ^= 1;
-}
-
-void Renderer::Serialize(Archive& archive) {
-  archive.Tag(kTagVideo);
-  archive.Bytes(registers, sizeof registers);
-  archive.Value(displayedFramebuffer);
-  if (!archive.writing) {
-    vdp2.Decode(registers);
-    // The GPU's sprite framebuffers start blank after a load.
-    frame.events.clear();
-    frame.quads.clear();
-    frame.snapshots.clear();
-    frame.reset = 1;
-    drawStart = 0;
-  }
 }
 
 void Renderer::SetMode(Mode mode, PresentCallback present, Reference*) {

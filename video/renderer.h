@@ -41,6 +41,8 @@ struct Command {
 class Renderer {
 public:
   enum Mode : uint8_t { kOff = 0, kSoftware = 1, kGpu = 3 };
+  // The largest display: 704 dots, 512 rows of a double-density frame.
+  static constexpr uint32_t kLargestWidth = 704, kLargestHeight = 512;
 
   // One widescreen split rule of a layer.
   struct WideSplit {
@@ -54,7 +56,7 @@ public:
   using PresentCallback = std::function<void(const uint32_t* pixels, uint32_t width, uint32_t height)>;
   using FrameCallback = std::function<void(const Frame& frame)>;
 
-  // renderer.cpp: construction, the machine's calls and the save-state section
+  // renderer.cpp: construction and the machine's calls
   explicit Renderer(const Memory& memory);
   void Reset(bool clearPicture);
   void WriteVdp1Reg(uint32_t offset, uint16_t value);
@@ -70,6 +72,7 @@ public:
   void EndDrawing();
   void EraseFramebuffer(uint64_t pixels);
   void SwapFramebuffer();
+  // renderer_state.cpp: the save-state section
   void Serialize(Archive& archive);
   // the front end's calls: the drawing mode once at start-up, the report at shut-down
   void SetMode(Mode mode, PresentCallback present, Reference* reference);
@@ -146,6 +149,7 @@ public:
   void SplitLine(uint32_t layer, uint32_t line, uint32_t* row) const;
   void GpuEndFrame();
   uint32_t LayerImageWidth() const;
+  void GpuResetFrame(); // after a state load: the frame starts over
 
   // windows.cpp: per-dot window masks
   void WindowLines(uint32_t row);

@@ -3,6 +3,7 @@
 // pictures its present callback receives and a frame driven the way the
 // machine drives one.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,16 +17,26 @@ struct Picture {
   uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// Rows from `firstRow` on in which two pictures of one size differ.
+inline uint32_t DifferentRows(const Picture& a, const Picture& b, uint32_t firstRow) {
+  uint32_t rows = 0;
+  for (uint32_t y = firstRow; y < a.height; ++y)
+    rows += !std::equal(a.pixels.begin() + size_t{y} * a.width, a.pixels.begin() + size_t{y + 1} * a.width,
+                        b.pixels.begin() + size_t{y} * b.width);
+  return rows;
+}
+
+// A present callback that keeps every picture it is handed.
+inline vantor::video::Renderer::PresentCallback CollectPictures(std::vector<Picture>& into) {
+  return [&into](const uint32_t* pixels, uint32_t w, uint32_t h) {
+    into.push_back({{pixels, pixels + static_cast<size_t>(w) * h}, w, h});
+  };
+}
+
 struct SoftwareRig : VideoRig {
   std::vector<Picture> presented;
 
-  SoftwareRig() {
-    r().SetMode(vantor::video::Renderer::kSoftware,
-                [this](const uint32_t* pixels, uint32_t w, uint32_t h) {
-                  presented.push_back({{pixels, pixels + static_cast<size_t>(w) * h}, w, h});
-                },
-                nullptr);
-  }
+  SoftwareRig() { r().SetMode(vantor::video::Renderer::kSoftware, CollectPictures(presented), nullptr); }
 
   // Turns the display on and latches it, as the frame boundary does.
   void DisplayOn(uint16_t tvmd = 0x8000) {

@@ -1,20 +1,12 @@
 ! Sets up a one-cell background on NBG0 as a game would: a 16-colour
 ! character, its pattern name in the top-left cell, eight palette colours, a
 ! back-screen colour and the VDP2 registers that show it, then waits.
-    .include "sh2/bios_macros.inc"
+    .include "sh2/video_macros.inc"
 
     .text
     .global _start
 _start:
-    ! Character 0x2001 (VRAM 0x40020): every row holds the codes 0-7.
-    li 0x25E40020, r1
-    li 0x01234567, r2
-    mov #8, r3
-rows:
-    mov.l r2, @r1
-    add #4, r1
-    dt r3
-    bf rows
+    grey_character
     ! The top-left cell names it with palette 1.
     li 0x25E00000, r1
     li 0x1001, r2
@@ -23,17 +15,7 @@ rows:
     li 0x25E7FFFE, r1
     li 0x7C00, r2
     mov.w r2, @r1
-    ! Colour RAM entries 0x10-0x17: grey ramps in steps of 0x0421.
-    li 0x25F00020, r1
-    mov #0, r2
-    li 0x0421, r4
-    mov #8, r3
-colors:
-    mov.w r2, @r1
-    add #2, r1
-    add r4, r2
-    dt r3
-    bf colors
+    grey_colors
     ! The registers, display on last.
     li registers, r1
     li 0x25F80000, r5
