@@ -17,6 +17,15 @@ void Gpu::Draw(const Frame&) {}
 bool Gpu::Read(std::vector<uint32_t>&) { return false; }
 bool Gpu::ReadShown(std::vector<uint32_t>&) { return false; }
 void Gpu::SetOverlay(const uint32_t*, uint32_t, uint32_t) { overlayShown = true; }
+void Gpu::SetHudLayer(const uint32_t*, uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0)
+    return;
+  hudWidth = width;
+  hudHeight = height;
+  hudPresent = 1;
+  hudChanged = 1;
+}
+
 void Gpu::Present(SDL_Window*) {}
 
 } // namespace vantor::video
