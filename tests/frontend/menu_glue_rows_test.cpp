@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "frontend/menu.h"
+#include "menu_glue_fixture.h"
 #include "runtime/game.h"
 
 namespace {
 
+using menu_test::RowOf;
 using port::Menu;
 
 // (row type, separator) of the visible rows.
@@ -22,13 +24,6 @@ std::vector<std::pair<uint32_t, bool>> Rows(const recomp::Menu& menu) {
   for (const recomp::Menu::Row& row : menu.rows)
     rows.emplace_back(row.type, row.separator);
   return rows;
-}
-
-int RowOf(const recomp::Menu& menu, uint32_t type, int nth = 0) {
-  for (size_t i = 0; i < menu.rows.size(); ++i)
-    if (menu.rows[i].type == type && nth-- == 0)
-      return static_cast<int>(i);
-  return -1;
 }
 
 // Moves the cursor to row `to` with down presses and confirms there.
