@@ -213,7 +213,7 @@ bool Port::Init() {
     const uint32_t columns = WideColumns(options.aspect);
     const float pictureAspect = columns != 0 ? WidePictureAspect(columns) : 4.0f / 3.0f;
     vantor::SetPictureAspect(pictureAspect);
-    gpu->pictureAspect = pictureAspect;
+    gpu->aspect = pictureAspect;
     gpu->internalScale = options.internalScale;
     gpu->SetOutputSize(options.outputWidth != 0 ? options.outputWidth : 4 * (176 + columns), options.outputHeight);
     renderer->wideMargin = columns;

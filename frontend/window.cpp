@@ -32,7 +32,7 @@ void FitGpuOutput(WindowLoop& loop) {
   int w = 0;
   int h = 0;
   SDL_GetWindowSizeInPixels(loop.window, &w, &h);
-  const float a = gpu.pictureAspect;
+  const float a = gpu.aspect;
   const int fitHeight = static_cast<int>(static_cast<float>(w) / a + 0.5f);
   const int fitWidth = static_cast<int>(static_cast<float>(h) * a + 0.5f);
   gpu.SetOutputSize(static_cast<uint32_t>(fitWidth < w ? fitWidth : w), static_cast<uint32_t>(fitHeight < h ? fitHeight : h));

@@ -32,17 +32,10 @@ constexpr uint64_t kTraceCheckpoint = 1000000;
 // Reports of a rewrite check before they go quiet.
 constexpr uint32_t kCheckReports = 6;
 
-constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+// Multiplier of the trace's running hash.
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 bool NativeModes(const Runtime& rt) { return rt.mode == kModeNative || rt.mode == kModeFree; }
-
-uint64_t Fnv1a(const uint8_t* bytes, size_t count) {
-  uint64_t hash = kFnvBasis;
-  for (size_t i = 0; i < count; ++i)
-    hash = (hash ^ bytes[i]) * kFnvPrime;
-  return hash;
-}
 
 // Every way out that leaves the next instruction to the interpreter counts
 // as activity, so that an idle verdict never outlives it.
@@ -135,7 +128,7 @@ bool RunRewrite(Runtime& rt, machine::SH2& cpu, Entry& entry, const Region& regi
   if (!entry.code) {
     // The routine's bytes are kept once they carry the registered hash; from
     // then on they are compared in full at every use.
-    if (Fnv1a(memory, entry.bytes) != lift.hash)
+    if (LiftHash(memory, entry.bytes) != lift.hash)
       return false;
     entry.code = rt.codeStore.emplace_back(memory, memory + entry.bytes).data();
   }
@@ -339,7 +332,9 @@ bool Dispatch(machine::SH2& cpu, uint64_t cycleLimit, void* context) {
     const uint32_t pc = cpu.pc;
     uint32_t offset = 0;
     const RegionIndex r = Route(pc, offset);
-    if (r == kRegionCount)
+    // The return address of a routine a rewrite called lies in a mirror of
+    // high work RAM: reaching it ends the call, whatever memory holds there.
+    if (r == kRegionCount || (pc == kGuestCallReturn && rt.nestedCalls))
       return Stop(cpu, ran);
     Region& region = rt.regions[r];
 

@@ -23,5 +23,7 @@ struct Lift {
 // recomp.cpp
 // Appends copies of the records, in order.
 void RegisterLifts(const Lift* lifts, size_t count);
+// The 64-bit FNV-1a hash of the bytes, as a rewrite's hash field holds it.
+uint64_t LiftHash(const uint8_t* bytes, size_t length);
 
 } // namespace vantor

@@ -273,6 +273,13 @@ Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* cod
 
 void RegisterLifts(const Lift* lifts, size_t count) { g_lifts.insert(g_lifts.end(), lifts, lifts + count); }
 
+uint64_t LiftHash(const uint8_t* bytes, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < length; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return hash;
+}
+
 void Attach(machine::Machine& console, const Options& options) {
   if (g_lifts.empty())
     RegisterGame();

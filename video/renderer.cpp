@@ -181,6 +181,8 @@ void Renderer::EndFrame() {
 void Renderer::BeginDrawing() {
   commands.clear();
   drawing = 1;
+  if (gpu)
+    Vdp1BeginDraw();
 }
 
 void Renderer::DrawCommand(uint32_t address) {
@@ -188,7 +190,9 @@ void Renderer::DrawCommand(uint32_t address) {
   for (uint32_t i = 0; i < 16; ++i)
     command.words[i] = Vdp1Word(memory.vdp1Ram, address + 2 * i);
   commands.push_back(command);
-  if (active && !gpu)
+  if (gpu)
+    Vdp1Command(command);
+  else if (active)
     RasterCommand(command);
 }
 
@@ -205,10 +209,14 @@ void Renderer::EndDrawing() {
   commands.swap(previousCommands);
   drawing = 0;
   ++draws;
+  if (gpu)
+    Vdp1EndDraw();
 }
 
 void Renderer::EraseFramebuffer(uint64_t pixels) {
-  if (active && !gpu)
+  if (gpu)
+    Vdp1Erase();
+  else if (active)
     RasterErase(pixels);
 }
 
@@ -218,6 +226,8 @@ void Renderer::SwapFramebuffer() {
   vdp1.latchedEraseTop = vdp1.eraseTop;
   vdp1.latchedEraseRight = vdp1.eraseRight;
   vdp1.latchedEraseBottom = vdp1.eraseBottom;
+  if (gpu)
+    Vdp1Swap();
   displayedFramebuffer ^= 1;
 }
 
@@ -225,8 +235,15 @@ void Renderer::Serialize(Archive& archive) {
   archive.Tag(kTagVideo);
   archive.Bytes(registers, sizeof registers);
   archive.Value(displayedFramebuffer);
-  if (!archive.writing)
+  if (!archive.writing) {
     vdp2.Decode(registers);
+    // The GPU's sprite framebuffers start blank after a load.
+    frame.events.clear();
+    frame.quads.clear();
+    frame.snapshots.clear();
+    frame.reset = 1;
+    drawStart = 0;
+  }
 }
 
 void Renderer::SetMode(Mode mode, PresentCallback present, Reference*) {
@@ -242,8 +259,14 @@ void Renderer::Report() const {
     return;
   std::fprintf(stderr, "video: %llu frames, the VDP1 drew %llu times\n", static_cast<unsigned long long>(frames),
                static_cast<unsigned long long>(draws));
-  if (gpu)
+  if (gpu) {
+    if (gpuUnsupportedCommands)
+      std::fprintf(stderr,
+                   "video: %llu VDP1 commands in a drawing mode not done on the GPU (shadow, half transparency, MSB "
+                   "on)\n",
+                   static_cast<unsigned long long>(gpuUnsupportedCommands));
     return;
+  }
   static const char* const kMissingNames[7] = {"sprites (framebuffer rotation)", "RBG0", "NBG0", "NBG1",
                                                "NBG2", "NBG3", "composition (colour calculation)"};
   for (uint32_t i = 0; i < 7; ++i)

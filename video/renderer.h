@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "video/frame.h"
 #include "video/layers.h"
 #include "video/raster.h"
 #include "video/regs.h"
@@ -30,7 +31,6 @@ struct Memory {
 };
 
 // One VDP1 command table entry: its VRAM address and its 16 words in host order.
-struct Frame;
 struct Reference;
 
 struct Command {
@@ -47,8 +47,8 @@ public:
     uint32_t layer; // 0 = NBG0
     uint32_t firstLine;
     uint32_t endLine; // exclusive
-    uint32_t keepLeft;
-    uint32_t moveRight;
+    uint32_t leftKept;   // dots kept at the left edge
+    uint32_t rightStart; // first dot moved to the right edge
   };
 
   using PresentCallback = std::function<void(const uint32_t* pixels, uint32_t width, uint32_t height)>;
@@ -133,15 +133,19 @@ public:
   bool Coefficient(const RotationParams& set, uint32_t ka, bool anyBank, int& value, bool& transparent) const;
   int RotationLine();
   int FloorLine(float* out);
+  void FloorSettings(Frame& out) const;
   uint32_t RotationWidth() const;
 
   // compose.cpp: the sprite line from the shown framebuffer and the software compositor
   void SpriteLine(uint32_t y);
   void ComposeLine(uint32_t line);
 
-  // gpu_frame.cpp: the GPU frame builder's line and frame end
+  // gpu_frame.cpp: the GPU frame's layer rows, widescreen split and frame end
   void GpuLine(uint32_t line);
+  void GpuRow(uint32_t row, uint32_t line, bool otherRow);
+  void SplitLine(uint32_t layer, uint32_t line, uint32_t* row) const;
   void GpuEndFrame();
+  uint32_t LayerImageWidth() const;
 
   // windows.cpp: per-dot window masks
   void WindowLines(uint32_t row);
@@ -184,6 +188,30 @@ public:
   std::vector<uint8_t> spritePriority = std::vector<uint8_t>(kLineDots); // 0 = transparent
   std::vector<uint8_t> spriteKind = std::vector<uint8_t>(kLineDots);     // SpriteKind
   std::vector<uint8_t> spriteMsb = std::vector<uint8_t>(kLineDots);      // shadow/window bit set
+
+  // vdp1.cpp: VDP1 commands as GPU quads and framebuffer events
+  void Vdp1BeginDraw();
+  void Vdp1Command(const Command& command);
+  void Vdp1AddQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, uint16_t flags,
+                   const uint16_t* gouraud);
+  void Vdp1AddLine(const Command& command, CoordS32 p0, CoordS32 p1, uint16_t c0, uint16_t c1);
+  void Vdp1FinishQuad(Quad& quad, const Command& command, uint16_t flags, const uint16_t* gouraud);
+  void WidenQuad(Quad& quad) const;
+  void Vdp1Erase();
+  void Vdp1EndDraw();
+  void Vdp1Swap();
+  float VisibleWidth() const; // the 4:3 picture's width in VDP1 dots
+
+  // GPU-mode state (vdp1.cpp, gpu_frame.cpp).
+  Frame frame;
+  uint32_t drawStart = 0;                 // quads in the frame when the current draw began
+  uint64_t gpuUnsupportedCommands = 0;    // drawing modes the GPU draws as plain colours
+  std::vector<uint32_t> layerImages[5];   // RBG0, NBG0-NBG3
+  std::vector<uint8_t> windowImage;       // the sprite window per dot
+  std::vector<uint32_t> backColors;       // per picture row
+  std::vector<uint32_t> frameColors;      // colour RAM as 2,048 colours
+  std::vector<float> floorLines;          // 512 floor entries
+  std::vector<uint8_t> vram2Copy;         // VDP2 VRAM at the frame end
 };
 
 // What a sprite pixel is to the compositor.

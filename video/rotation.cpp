@@ -301,3 +301,32 @@ int Renderer::FloorLine(float* out) {
 }
 
 } // namespace vantor::video
+
+namespace vantor::video {
+
+// What the composition shader needs of RBG0 to sample floor lines itself.
+void Renderer::FloorSettings(Frame& out) const {
+  const LayerRegs& l = vdp2.layers[0];
+  const RotationParams& a = vdp2.rotation[0];
+  out.floorFourCell = l.charSize != 0;
+  out.floorTwoWord = l.twoWordNames;
+  out.floorExtended = l.charSupplementMode;
+  out.floorWide = l.colors == 1;
+  out.floorTransparent = l.transparent;
+  out.floorSpecialMode = l.specialPriorityMode == 1;
+  out.floorSpecial = l.namePriority;
+  out.floorOver = a.overMode == 0 ? 0 : a.overMode == 3 ? 2 : 1;
+  out.floorPlaneWide = static_cast<uint8_t>(a.planeWide);
+  out.floorPlaneTall = static_cast<uint8_t>(a.planeTall);
+  out.floorPriority = l.priority;
+  uint8_t access = 0;
+  for (uint32_t bank = 0; bank < 4; ++bank)
+    access |= static_cast<uint8_t>((l.nameAccess[bank] ? 1 : 0) << bank | (l.charAccess[bank] ? 1 : 0) << (4 + bank));
+  out.floorAccess = access;
+  out.floorColorOffset = l.colorRamOffset;
+  out.floorSupplementChar = l.supplementChar;
+  out.floorSupplementPalette = l.supplementPalette;
+  std::copy(vdp2.rotationPlanes[0], vdp2.rotationPlanes[0] + 16, out.floorPlanes);
+}
+
+} // namespace vantor::video

@@ -5,68 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "generated/blocks.h"
-#include "machine/machine.h"
 #include "machine/sh2_decode.h"
-#include "runtime/recomp.h"
-#include "support/guest.h"
-
-namespace vantor {
-
-uint8_t* g_ramHigh = nullptr;
-uint8_t* g_ramLow = nullptr;
-uint8_t* g_rom = nullptr;
-
-// What translated code handed to the guest-call entry.
-struct CallSeen {
-  uint64_t cycleLimit;
-  int returnBlockIndex;
-  uint32_t returnPc;
-  uint32_t pc;
-  uint32_t pr;
-  uint64_t cycles;
-  uint8_t loadedRegister;
-  uint8_t interruptAcceptable;
-  uint8_t delaySlot;
-};
-std::vector<CallSeen> g_callsSeen;
-
-// Runs nothing: the caller returns and the state is the one the call saw.
-bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
-  g_callsSeen.push_back({cycleLimit, returnBlockIndex, returnPc, cpu.pc, cpu.pr, cpu.cycles, cpu.loadedRegister,
-                         cpu.interruptAcceptable, cpu.delaySlot});
-  return false;
-}
-
-} // namespace vantor
+#include "tests/tools/recomp_compare_support.h"
 
 namespace {
 
-using vantor::machine::Machine;
 using vantor::machine::Op;
-using vantor::machine::SH2;
-
-constexpr uint32_t kLoad = 0x06004000;
-constexpr uint64_t kStartCycles = 1003;
-constexpr uint64_t kNoLimit = ~uint64_t{0};
-
-// Data areas the memory blocks point at.
-constexpr uint32_t kHighData = 0x06010000;
-constexpr uint32_t kLowData = 0x00210010;
-constexpr uint32_t kRomData = 0x00000100;
-constexpr uint32_t kVdp2Data = 0x25E00000;
-constexpr uint32_t kMirrorData = 0x26010040;
-constexpr uint32_t kStack = 0x06020000;
-constexpr uint32_t kDividerControl = 0xFFFFFF08;
-constexpr uint32_t kTimerCounter = 0xFFFFFE12;
+using namespace recomp_compare;
 
 const testing_support::GuestProgram& Guest() {
   static const testing_support::GuestProgram guest = testing_support::LoadGuest("recomp_blocks");
@@ -93,121 +44,6 @@ const vantor::BlockRecord* FindBlock(uint32_t address) {
   }
   return nullptr;
 }
-
-// The register state a case starts from.
-struct Start {
-  std::array<uint32_t, 16> r{};
-  uint32_t sr = 0xF0;
-  uint32_t pr = 0x06004100;
-  uint32_t macl = 0x13579BDF;
-  uint32_t mach = 0x2468ACE0;
-  uint8_t pendingLevel = 0;
-  uint8_t interruptPending = 0;
-  uint8_t interruptAcceptable = 1;
-  uint16_t IPRA = 0;
-  uint64_t cycleLimit = kNoLimit;
-  uint64_t cycles = kStartCycles;
-};
-
-Start RandomStart(uint32_t seed) {
-  std::mt19937 random(seed);
-  Start start;
-  for (uint32_t& value : start.r)
-    value = random();
-  // Equal registers and the edge values now and then, so that the
-  // compares, tests and carries see both outcomes.
-  static constexpr uint32_t kEdges[] = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x00340000};
-  if (seed % 4 == 1)
-    start.r.fill(start.r[seed % 16]);
-  else if (seed % 4 == 2)
-    for (uint32_t& value : start.r)
-      value = kEdges[random() % std::size(kEdges)];
-  start.sr = random() & 0x3F3;
-  start.macl = random();
-  start.mach = random();
-  start.pr = random();
-  return start;
-}
-
-// Memory blocks: address registers on the data areas, data from the seed.
-Start MemoryStart(uint32_t seed) {
-  Start start = RandomStart(seed);
-  start.r[0] = 4 + 2 * (seed % 3);
-  start.r[1] = kHighData;
-  start.r[2] = kLowData;
-  start.r[3] = kRomData;
-  start.r[4] = kVdp2Data;
-  start.r[5] = kMirrorData;
-  start.r[15] = kStack;
-  return start;
-}
-
-// One machine with the guest, filled data areas and a code map that marks
-// the line of kHighData as holding code.
-struct Side {
-  std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-  std::vector<uint8_t> codeMap = std::vector<uint8_t>(0x100000 / 64, 0);
-  uint64_t epochRaised = 0;
-  uint64_t activityRaised = 0;
-
-  explicit Side(const Start& start, uint32_t pc) {
-    Machine& m = *machine;
-    m.Reset(true);
-    for (uint32_t i = 0; i < 0x100000; ++i) {
-      m.ramHigh[i] = static_cast<uint8_t>(i * 37 ^ i >> 9);
-      m.ramLow[i] = static_cast<uint8_t>(i * 11 ^ i >> 7);
-    }
-    for (uint32_t i = 0; i < 0x80000; ++i)
-      m.rom[i] = static_cast<uint8_t>(i * 5 ^ 0x5A);
-    for (size_t i = 0; i < m.vdp2Ram.size(); ++i)
-      m.vdp2Ram[i] = static_cast<uint8_t>(i * 3 + 1);
-    const auto& bytes = Guest().bytes;
-    std::memcpy(m.ramHigh + (kLoad & 0xFFFFF), bytes.data(), bytes.size());
-    codeMap[(kHighData & 0xFFFFF) / 64] = 1;
-
-    SH2& cpu = m.master;
-    for (int i = 0; i < 16; ++i)
-      cpu.r[i] = start.r[i];
-    cpu.pc = pc;
-    cpu.sr = start.sr;
-    cpu.pr = start.pr;
-    cpu.macl = start.macl;
-    cpu.mach = start.mach;
-    cpu.gbr = 0x0600F000;
-    cpu.vbr = 0x06000000;
-    cpu.pendingLevel = start.pendingLevel;
-    cpu.interruptPending = start.interruptPending;
-    cpu.interruptAcceptable = start.interruptAcceptable;
-    cpu.IPRA = start.IPRA;
-    cpu.delaySlot = 0;
-    cpu.delayTarget = 0x0BADBAD0;
-    cpu.loadedRegister = 0xEE;
-    cpu.resumeBlock = 0;
-    cpu.cycles = start.cycles;
-    cpu.timerSync = 0;
-  }
-
-  SH2& cpu() { return machine->master; }
-
-  // Points translated code and the code-write test at this machine.
-  void Install() {
-    vantor::g_ramHigh = machine->ramHigh;
-    vantor::g_ramLow = machine->ramLow;
-    vantor::g_rom = machine->rom;
-    vantor::machine::g_codeBase = machine->ramHigh;
-    vantor::machine::g_codeSize = 0x100000;
-    vantor::machine::g_codeMap = codeMap.data();
-  }
-
-  template <typename Run>
-  void Counted(Run run) {
-    Install();
-    const uint64_t epoch = vantor::machine::g_codeEpoch, activity = vantor::machine::g_activity;
-    run();
-    epochRaised = vantor::machine::g_codeEpoch - epoch;
-    activityRaised = vantor::machine::g_activity - activity;
-  }
-};
 
 bool LoopsWhenTaken(Op kind) {
   return kind == Op::BT_disp || kind == Op::BF_disp || kind == Op::BRA_disp || kind == Op::BTS_disp ||
@@ -245,16 +81,6 @@ void Interpret(SH2& cpu, uint32_t start, uint32_t count, uint64_t limit) {
   }
 }
 
-void ExpectSameMemory(const char* what, const uint8_t* a, const uint8_t* b, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) {
-      ADD_FAILURE() << what << " differs first at offset 0x" << std::hex << i << ": translated 0x" << int{a[i]}
-                    << ", interpreted 0x" << int{b[i]};
-      return;
-    }
-  }
-}
-
 // Runs the block at label both ways from start and compares everything.
 // Returns the translated side for further checks.
 std::unique_ptr<Side> Compare(const std::string& label, const Start& start) {
@@ -265,42 +91,13 @@ std::unique_ptr<Side> Compare(const std::string& label, const Start& start) {
     ADD_FAILURE() << "no translated block for " << label;
     return nullptr;
   }
-  auto translated = std::make_unique<Side>(start, address);
-  Side interpreted(start, address);
+  auto translated = std::make_unique<Side>(Guest(), start, address);
+  Side interpreted(Guest(), start, address);
   vantor::g_callsSeen.clear();
   translated->Counted([&] { record->native(translated->cpu(), start.cycleLimit, 0); });
   interpreted.Counted([&] { Interpret(interpreted.cpu(), address, record->instructionCount, start.cycleLimit); });
 
-  const SH2& t = translated->cpu();
-  const SH2& i = interpreted.cpu();
-  for (int reg = 0; reg < 16; ++reg)
-    EXPECT_EQ(t.r[reg], i.r[reg]) << "R" << reg;
-  EXPECT_EQ(t.pc, i.pc);
-  EXPECT_EQ(t.pr, i.pr);
-  EXPECT_EQ(t.gbr, i.gbr);
-  EXPECT_EQ(t.vbr, i.vbr);
-  EXPECT_EQ(t.macl, i.macl);
-  EXPECT_EQ(t.mach, i.mach);
-  EXPECT_EQ(t.sr, i.sr);
-  EXPECT_EQ(t.interruptPending, i.interruptPending);
-  EXPECT_EQ(t.interruptAcceptable, i.interruptAcceptable);
-  EXPECT_EQ(t.delaySlot, i.delaySlot);
-  EXPECT_EQ(t.delayTarget, i.delayTarget);
-  EXPECT_EQ(t.cycles, i.cycles);
-  EXPECT_EQ(t.resumeBlock, i.resumeBlock);
-  EXPECT_EQ(t.pendingLevel, i.pendingLevel);
-  EXPECT_EQ(t.DVCR, i.DVCR);
-  EXPECT_EQ(t.FRC, i.FRC);
-  EXPECT_EQ(translated->epochRaised, interpreted.epochRaised);
-  // Fast-path loads count nothing, the interpreter's low-RAM loads do.
-  if (translated->activityRaised != 0) {
-    EXPECT_NE(interpreted.activityRaised, 0u);
-  }
-  ExpectSameMemory("high work RAM", translated->machine->ramHigh, interpreted.machine->ramHigh, 0x100000);
-  ExpectSameMemory("low work RAM", translated->machine->ramLow, interpreted.machine->ramLow, 0x100000);
-  ExpectSameMemory("VDP2 RAM", translated->machine->vdp2Ram.data(), interpreted.machine->vdp2Ram.data(),
-                   interpreted.machine->vdp2Ram.size());
-  ExpectSameMemory("cache array", t.cacheArray, i.cacheArray, sizeof t.cacheArray);
+  ExpectSameState(*translated, interpreted);
   return translated;
 }
 
@@ -477,7 +274,7 @@ TEST(RecompCompare, LoopStopsAtThePassEndOnceAnInterruptIsPending) {
   Start start = RandomStart(6);
   start.pendingLevel = 3;
   start.sr = 0x20; // mask 2
-  Side side(start, record->address);
+  Side side(Guest(), start, record->address);
   side.Install();
   record->native(side.cpu(), kNoLimit, 0);
   EXPECT_EQ(side.cpu().resumeBlock, 1u);
@@ -630,7 +427,7 @@ TEST(RecompCompare, DivisionAcrossTwoBlocks) {
     start.r[1] = c.dividend;
     start.r[3] = 0;
     start.r[4] = c.divisor;
-    Side side(start, first->address);
+    Side side(Guest(), start, first->address);
     side.Install();
     first->native(side.cpu(), kNoLimit, 0);
     ASSERT_EQ(side.cpu().pc, second->address);

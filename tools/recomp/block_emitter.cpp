@@ -1,7 +1,8 @@
-// The frame every translated block shares: base address and running cycle
-// count read once at entry, the interrupt test after memory accesses, the
-// stop after an SR write, branches with their delay slots, loops to the
-// block's own start and the field writes at every exit.
+// The frame every translated block and function shares: base address and
+// running cycle count read once at entry, the interrupt test after memory
+// accesses, the stop after an SR write, branches with their delay slots,
+// edges to block starts with their stops and the field writes at every
+// exit. A function adds the entry switch and calls that come back into it.
 
 #include "tools/recomp/block_emitter.h"
 
@@ -15,53 +16,79 @@ namespace translator {
 
 namespace {
 
-class BlockEmitter {
+// One block of the code being emitted; a lone block is a function of one
+// block at offset 0.
+struct Body {
+  const GuestBlock* block;
+  int64_t offset; // from the entry, in bytes
+};
+
+class CodeEmitter {
 public:
-  BlockEmitter(const DecodeTable& table, const GuestBlock& block) : table_(table), block_(block) {
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < block.InstructionCount(); ++i) {
-      total += table.cycles[block.Opcode(i)];
-      through_.push_back(total);
-    }
-  }
+  CodeEmitter(const DecodeTable& table, std::vector<Body> bodies, bool function)
+      : table_(table), bodies_(std::move(bodies)), function_(function), edgeTo_(bodies_.size(), false) {}
 
   std::string Emit(const std::string& name) {
-    const uint32_t n = block_.InstructionCount();
-    bool leaves = false;
-    for (uint32_t i = 0; i < n;) {
-      const uint16_t kind = Kind(i);
-      if (IsDelayedBranch(kind)) {
-        leaves = DelayedBranch(i);
-        i += 2;
-      } else if (kind == kBt || kind == kBf) {
-        ConditionalBranch(i);
-        ++i;
-      } else {
-        Instruction(i, false);
-        ++i;
-      }
+    std::vector<std::string> texts;
+    for (size_t k = 0; k < bodies_.size(); ++k) {
+      EmitBody(k);
+      texts.push_back(std::move(body_));
+      body_.clear();
     }
-    // A block that does not end in an unconditional branch runs off its end.
-    if (!leaves)
-      Exit(Address(2 * n), n - 1, LoadedRegister(Kind(n - 1), Opcode(n - 1)), Acceptable(n - 1));
-
     std::string text = "  static void " + name + "(machine::SH2& cpu, uint64_t" +
-                       (usesLimit_ ? " cycleLimit" : "") + ", uint32_t) {\n";
-    text += "    [[maybe_unused]] const uint32_t base = cpu.pc;\n";
-    text += "    uint64_t c = cpu.cycles;\n";
-    if (loops_)
-      text += "  pass:\n";
-    text += body_;
+                       (usesLimit_ ? " cycleLimit" : "") + ", uint32_t" + (function_ ? " startIndex" : "") +
+                       ") {\n";
+    if (function_) {
+      // The base address is the entry's wherever the run starts, so every
+      // code-relative address comes out the same in each block.
+      text += "    static constexpr int32_t kBlockAt[] = {";
+      for (size_t k = 0; k < bodies_.size(); ++k)
+        text += (k ? ", " : "") + std::to_string(bodies_[k].offset);
+      text += "};\n";
+      text += "    [[maybe_unused]] const uint32_t base = cpu.pc - static_cast<uint32_t>(kBlockAt[startIndex]);\n";
+      text += "    uint64_t c = cpu.cycles;\n";
+      text += "    switch (startIndex) {\n";
+      for (size_t k = 1; k < bodies_.size(); ++k)
+        text += "    case " + std::to_string(k) + ": goto b" + std::to_string(k) + ";\n";
+      text += "    default: break;\n    }\n";
+    } else {
+      text += "    [[maybe_unused]] const uint32_t base = cpu.pc;\n";
+      text += "    uint64_t c = cpu.cycles;\n";
+    }
+    for (size_t k = 0; k < bodies_.size(); ++k) {
+      if (edgeTo_[k] || (function_ && k > 0))
+        text += "  b" + std::to_string(k) + ":;\n";
+      text += texts[k];
+    }
     text += "  }\n";
     return text;
   }
 
 private:
-  uint16_t Opcode(uint32_t i) const { return block_.Opcode(i); }
+  const GuestBlock& Block() const { return *bodies_[current_].block; }
+  uint16_t Opcode(uint32_t i) const { return Block().Opcode(i); }
   uint16_t Kind(uint32_t i) const { return table_.kinds[Opcode(i)]; }
   bool Acceptable(uint32_t i) const { return !ClearsAcceptance(Kind(i)); }
+  // Offset of instruction i of the current block from the entry.
+  int64_t Insn(uint32_t i) const { return bodies_[current_].offset + 2 * int64_t{i}; }
+
+  // The block of this code that starts at offset, or -1.
+  int FindBody(int64_t offset) const {
+    for (size_t k = 0; k < bodies_.size(); ++k)
+      if (bodies_[k].offset == offset)
+        return static_cast<int>(k);
+    return -1;
+  }
 
   void Line(const std::string& text) { body_ += std::string(4 + 2 * depth_, ' ') + text + "\n"; }
+
+  void Comment(uint32_t i) {
+    const int64_t offset = Insn(i);
+    char comment[48];
+    std::snprintf(comment, sizeof comment, "// %c%02X %04X", offset < 0 ? '-' : '+',
+                  static_cast<unsigned>(offset < 0 ? -offset : offset), Opcode(i));
+    Line(comment);
+  }
 
   // Guest address base + offset (offset may be negative), wrapping.
   static std::string Address(int64_t offset) {
@@ -73,7 +100,8 @@ private:
 
   static std::string Loaded(uint8_t reg) { return reg == 0xFF ? "0xFF" : std::to_string(reg); }
 
-  // Running count through instruction i; i = -1 is the count at the pass's start.
+  // Running count through instruction i of the current block; i = -1 is the
+  // count at the body's start.
   std::string Through(int64_t i) const {
     if (i < 0 || through_[i] == 0)
       return "c";
@@ -89,24 +117,72 @@ private:
     Line(ExitText(pc, through, loaded, acceptable));
   }
 
-  // Back to the block's start: another pass while time is left and nothing
-  // is pending, else stop there and have the runtime resume the block.
-  void Loop(uint32_t through, const std::string& acceptable) {
-    loops_ = true;
-    usesLimit_ = true;
-    Line("c += " + std::to_string(through_[through]) + ";");
-    Line("if (c < cycleLimit && !cpu.interruptPending) goto pass;");
-    Line("cpu.cycles = c; cpu.pc = base; cpu.resumeBlock = 1;" + acceptable + " return;");
+  void EmitBody(size_t k) {
+    current_ = k;
+    const GuestBlock& block = Block();
+    const uint32_t n = block.InstructionCount();
+    through_.clear();
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      total += table_.cycles[block.Opcode(i)];
+      through_.push_back(total);
+    }
+    bool leaves = false;
+    for (uint32_t i = 0; i < n;) {
+      const uint16_t kind = Kind(i);
+      if (IsDelayedBranch(kind)) {
+        leaves = DelayedBranch(i);
+        i += 2;
+      } else if (kind == kBt || kind == kBf) {
+        ConditionalBranch(i);
+        ++i;
+      } else {
+        Instruction(i, false);
+        ++i;
+      }
+    }
+    // A block that does not end in an unconditional branch runs off its end,
+    // into the next block of the function where one starts there.
+    if (leaves)
+      return;
+    const uint8_t loaded = LoadedRegister(Kind(n - 1), Opcode(n - 1));
+    const int next = FindBody(Insn(n));
+    if (next >= 0)
+      Edge(next, n - 1, StopWrites(loaded, Acceptable(n - 1)));
+    else
+      Exit(Address(Insn(n)), n - 1, loaded, Acceptable(n - 1));
+  }
+
+  static std::string StopWrites(uint8_t loaded, bool acceptable) {
+    return " cpu.loadedRegister = " + Loaded(loaded) + "; cpu.interruptAcceptable = " + (acceptable ? "1" : "0") +
+           ";";
+  }
+
+  // A taken transfer to the start of block k of this code. Going back
+  // (k's offset not above the current block's) it goes on only while time
+  // is left and nothing is pending, going forward only while nothing is
+  // pending; else it stops there and has the runtime resume at block k.
+  void Edge(int k, uint32_t through, const std::string& stopWrites) {
+    edgeTo_[k] = true;
+    const bool backward = bodies_[k].offset <= bodies_[current_].offset;
+    if (through_[through] != 0)
+      Line("c += " + std::to_string(through_[through]) + ";");
+    if (backward) {
+      usesLimit_ = true;
+      Line("if (c < cycleLimit && !cpu.interruptPending) goto b" + std::to_string(k) + ";");
+    } else {
+      Line("if (!cpu.interruptPending) goto b" + std::to_string(k) + ";");
+    }
+    Line("cpu.cycles = c; cpu.pc = " + Address(bodies_[k].offset) + "; cpu.resumeBlock = " + std::to_string(k + 1) +
+         ";" + stopWrites + " return;");
   }
 
   // A data instruction, load or store at i. In the slot of a taken branch
   // the PC-relative base is the target + 2 and no interrupt test follows.
   void Instruction(uint32_t i, bool takenSlot) {
     const uint16_t op = Opcode(i), kind = Kind(i);
-    const int64_t offset = 2 * int64_t{i};
-    char comment[48];
-    std::snprintf(comment, sizeof comment, "// +%02X %04X", static_cast<unsigned>(offset), op);
-    Line(comment);
+    const int64_t offset = Insn(i);
+    Comment(i);
     const InstructionSite site{takenSlot ? "(target + 2u)" : Address(offset + 4), Through(int64_t{i} - 1)};
     std::string code;
     if (AccessesMemory(kind)) {
@@ -130,23 +206,21 @@ private:
       Line(code);
   }
 
-  // BT and BF: taken, they loop to the start or leave at the target.
+  // BT and BF: taken, they go on at a block of this code or leave at the
+  // target.
   void ConditionalBranch(uint32_t i) {
     const uint16_t op = Opcode(i);
-    const int64_t offset = 2 * int64_t{i};
-    const int64_t target = offset + 4 + 2 * int64_t{static_cast<int8_t>(op & 0xFF)};
+    const int64_t target = Insn(i) + 4 + 2 * int64_t{static_cast<int8_t>(op & 0xFF)};
     const std::string condition = Kind(i) == kBt ? "cpu.sr & 1u" : "!(cpu.sr & 1u)";
-    char comment[48];
-    std::snprintf(comment, sizeof comment, "// +%02X %04X", static_cast<unsigned>(offset), op);
-    Line(comment);
-    if (target != 0) {
+    Comment(i);
+    const int k = FindBody(target);
+    if (k < 0) {
       Line("if (" + condition + ") { " + ExitText(Address(target), i, 0xFF, true) + " }");
       return;
     }
     Line("if (" + condition + ") {");
     ++depth_;
-    Line("cpu.loadedRegister = 0xFF;");
-    Loop(i, " cpu.interruptAcceptable = 1;");
+    Edge(k, i, StopWrites(0xFF, true));
     --depth_;
     Line("}");
   }
@@ -155,14 +229,12 @@ private:
   bool DelayedBranch(uint32_t i) {
     const uint16_t op = Opcode(i), kind = Kind(i);
     const uint32_t reg = op >> 8 & 15;
-    const int64_t offset = 2 * int64_t{i};
+    const int64_t offset = Insn(i);
     const int64_t disp = kind == kBra || kind == kBsr ? int64_t{static_cast<int16_t>(op << 4) >> 4}
                                                       : int64_t{static_cast<int8_t>(op & 0xFF)};
     const bool constantTarget = kind == kBts || kind == kBfs || kind == kBra || kind == kBsr;
     const int64_t targetOffset = offset + 4 + 2 * disp;
-    char comment[48];
-    std::snprintf(comment, sizeof comment, "// +%02X %04X", static_cast<unsigned>(offset), op);
-    Line(comment);
+    Comment(i);
     Line("{");
     ++depth_;
     // The target and the condition come from the state at the branch.
@@ -192,15 +264,29 @@ private:
     Line("cpu.delayTarget = target; cpu.delaySlot = 0; cpu.interruptPending = translated::Pending(cpu);");
     Line("cpu.loadedRegister = " + Loaded(LoadedRegister(Kind(slot), Opcode(slot))) +
          "; cpu.interruptAcceptable = " + acceptable + ";");
-    if (constantTarget && !call && targetOffset == 0) {
-      Loop(slot, "");
+    // A call is never an edge, even to a block of this code; BRAF, JMP and
+    // RTS always leave, whatever their target.
+    const int edge = constantTarget && !call ? FindBody(targetOffset) : -1;
+    if (edge >= 0) {
+      Edge(edge, slot, "");
     } else {
       Line("cpu.pc = target; cpu.cycles = " + Through(slot) + ";");
-      if (call) {
+      const int back = call ? FindBody(offset + 4) : -1;
+      if (back >= 0) {
+        // The callee came straight back: go on with the block at the return
+        // address, counting from where the callee left the cycles.
         usesLimit_ = true;
-        Line("Call(cpu, cycleLimit, -1, " + Address(offset + 4) + ");");
+        edgeTo_[back] = true;
+        Line("if (!Call(cpu, cycleLimit, " + std::to_string(back) + ", " + Address(offset + 4) + ")) return;");
+        Line("c = cpu.cycles;");
+        Line("goto b" + std::to_string(back) + ";");
+      } else {
+        if (call) {
+          usesLimit_ = true;
+          Line("Call(cpu, cycleLimit, -1, " + Address(offset + 4) + ");");
+        }
+        Line("return;");
       }
-      Line("return;");
     }
     if (conditional) {
       --depth_;
@@ -214,18 +300,28 @@ private:
   }
 
   const DecodeTable& table_;
-  const GuestBlock& block_;
+  const std::vector<Body> bodies_;
+  const bool function_;
+  std::vector<bool> edgeTo_;
+  size_t current_ = 0;
   std::vector<uint64_t> through_;
   std::string body_;
   int depth_ = 0;
-  bool loops_ = false;
   bool usesLimit_ = false;
 };
 
 } // namespace
 
 std::string EmitBlock(const DecodeTable& table, const GuestBlock& block, const std::string& name) {
-  return BlockEmitter(table, block).Emit(name);
+  return CodeEmitter(table, {{&block, 0}}, false).Emit(name);
+}
+
+std::string EmitFunction(const DecodeTable& table, const std::vector<const GuestBlock*>& blocks,
+                         const std::string& name) {
+  std::vector<Body> bodies;
+  for (const GuestBlock* block : blocks)
+    bodies.push_back({block, static_cast<int64_t>(static_cast<int32_t>(block->address - blocks[0]->address))});
+  return CodeEmitter(table, std::move(bodies), true).Emit(name);
 }
 
 } // namespace translator

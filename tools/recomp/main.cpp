@@ -1,5 +1,6 @@
-// skyrend-recomp: translates the blocks of a block database into the
-// block-set units of the generated guest code.
+// skyrend-recomp: translates the blocks of a block database, and the
+// functions grouped from them, into the block-set units of the generated
+// guest code.
 //
 //   skyrend-recomp --decode <decode table> --blocks <block database> --output <folder>
 
@@ -50,11 +51,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skyrend-recomp: cannot read block database %s\n", blocksPath.c_str());
     return 1;
   }
-  size_t sets = 0;
-  if (!translator::WriteSets(table, blocks, output, sets, error)) {
+  size_t sets = 0, functions = 0;
+  if (!translator::WriteSets(table, blocks, output, sets, functions, error)) {
     std::fprintf(stderr, "skyrend-recomp: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "skyrend-recomp: %zu blocks in %zu sets\n", blocks.size(), sets);
+  std::fprintf(stderr, "skyrend-recomp: %zu blocks and %zu functions in %zu sets\n", blocks.size(), functions, sets);
   return 0;
 }

@@ -33,43 +33,86 @@ std::string CodeArray(const std::string& name, const std::vector<uint8_t>& code)
   return text + "};\n";
 }
 
+std::string AddressText(uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", address);
+  return text;
+}
+
 } // namespace
 
-std::string SetUnit(const DecodeTable& table, int set, const std::vector<GuestBlock>& blocks) {
+std::string SetUnit(const DecodeTable& table, int set, const std::vector<GuestBlock>& blocks, size_t first,
+                    size_t count, const std::vector<GuestFunction>& functions) {
   const std::string n = std::to_string(set);
+  // Record i of the set is block first + i of the list.
+  auto suffix = [&](size_t block) { return Suffix(blocks[block].address, block - first); };
   std::string text = "// Translated guest code, block set " + n + ". Written by skyrend-recomp; do not edit.\n\n";
   text += "#include \"generated/blocks.h\"\n#include \"generated/translated.h\"\n\nnamespace vantor {\n\n";
   text += "template <>\nstruct BlockSet<" + n + "> {\n";
-  for (size_t i = 0; i < blocks.size(); ++i)
-    text += EmitBlock(table, blocks[i], "n" + Suffix(blocks[i].address, i));
-  text += "};\n\n";
-  for (size_t i = 0; i < blocks.size(); ++i)
-    text += CodeArray("code_b" + Suffix(blocks[i].address, i), blocks[i].code);
-  text += "\nextern const BlockRecord g_blocks_" + n + "[] = {\n";
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%08X", blocks[i].address);
-    const std::string suffix = Suffix(blocks[i].address, i);
-    text += "    {" + std::string(address) + ", " + std::to_string(blocks[i].InstructionCount()) + ", code_b" + suffix +
-            ", nullptr, BlockSet<" + n + ">::n" + suffix + "},\n";
+  for (size_t i = first; i < first + count; ++i)
+    text += EmitBlock(table, blocks[i], "n" + suffix(i));
+  for (const GuestFunction& function : functions) {
+    std::vector<const GuestBlock*> members;
+    for (size_t block : function.blocks)
+      members.push_back(&blocks[block]);
+    text += EmitFunction(table, members, "f" + suffix(function.blocks[0]));
   }
-  text += "};\nextern const size_t g_blocks_" + n + "_count = " + std::to_string(blocks.size()) + ";\n\n";
+  text += "};\n\n";
+  for (size_t i = first; i < first + count; ++i)
+    text += CodeArray("code_b" + suffix(i), blocks[i].code);
+  // Block 0 of a function shares its entry record's bytes; every other
+  // block has an array of its own.
+  for (const GuestFunction& function : functions) {
+    const std::string name = suffix(function.blocks[0]);
+    for (size_t k = 1; k < function.blocks.size(); ++k)
+      text += CodeArray("fcode_b" + name + "_" + std::to_string(k), blocks[function.blocks[k]].code);
+    const uint32_t entry = blocks[function.blocks[0]].address;
+    text += "const FunctionBlock fblocks_b" + name + "[] = {\n";
+    for (size_t k = 0; k < function.blocks.size(); ++k) {
+      const GuestBlock& block = blocks[function.blocks[k]];
+      text += "    {" + std::to_string(static_cast<int32_t>(block.address - entry)) + ", " +
+              std::to_string(block.code.size()) + ", " +
+              (k == 0 ? "code_b" + name : "fcode_b" + name + "_" + std::to_string(k)) + "},\n";
+    }
+    text += "};\n";
+  }
+  text += "\nextern const BlockRecord g_blocks_" + n + "[] = {\n";
+  for (size_t i = first; i < first + count; ++i) {
+    text += "    {" + AddressText(blocks[i].address) + ", " + std::to_string(blocks[i].InstructionCount()) + ", code_b" +
+            suffix(i) + ", nullptr, BlockSet<" + n + ">::n" + suffix(i) + "},\n";
+  }
+  text += "};\nextern const size_t g_blocks_" + n + "_count = " + std::to_string(count) + ";\n\n";
+  text += "extern const FunctionRecord g_functions_" + n + "[] = {\n";
+  for (const GuestFunction& function : functions) {
+    const std::string name = suffix(function.blocks[0]);
+    text += "    {" + AddressText(blocks[function.blocks[0]].address) + ", BlockSet<" + n + ">::f" + name +
+            ", fblocks_b" + name + ", " + std::to_string(function.blocks.size()) + "},\n";
+  }
   // An array needs an element even when the table is empty.
-  text += "extern const FunctionRecord g_functions_" + n + "[] = {{0, nullptr, nullptr, 0}};\n";
-  text += "extern const size_t g_functions_" + n + "_count = 0;\n\n} // namespace vantor\n";
+  if (functions.empty())
+    text += "    {0, nullptr, nullptr, 0},\n";
+  text += "};\nextern const size_t g_functions_" + n + "_count = " + std::to_string(functions.size()) + ";\n\n";
+  text += "} // namespace vantor\n";
   return text;
 }
 
 bool WriteSets(const DecodeTable& table, const std::vector<GuestBlock>& blocks, const std::string& folder,
-               size_t& setCount, std::string& error) {
+               size_t& setCount, size_t& functionCount, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(folder, ec);
   setCount = (blocks.size() + kRecordsPerSet - 1) / kRecordsPerSet;
+  const std::vector<GuestFunction> functions = FormFunctions(table, blocks);
+  functionCount = functions.size();
   for (size_t set = 0; set < setCount; ++set) {
-    const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(set * kRecordsPerSet);
-    const auto last = blocks.begin() + static_cast<std::ptrdiff_t>(std::min(blocks.size(), (set + 1) * kRecordsPerSet));
-    const std::string text = SetUnit(table, static_cast<int>(set), std::vector<GuestBlock>(first, last));
+    const size_t first = set * kRecordsPerSet;
+    const size_t count = std::min(blocks.size() - first, kRecordsPerSet);
+    // A function lies in the set of its entry record.
+    std::vector<GuestFunction> setFunctions;
+    for (const GuestFunction& function : functions)
+      if (function.blocks[0] >= first && function.blocks[0] < first + count)
+        setFunctions.push_back(function);
+    const std::string text = SetUnit(table, static_cast<int>(set), blocks, first, count, setFunctions);
     const fs::path path = fs::path(folder) / SetFileName(set);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

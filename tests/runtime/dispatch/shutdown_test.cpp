@@ -130,9 +130,9 @@ TEST_F(Shutdown, TheBlocksThatRanGoIntoTheDatabase) {
 }
 
 TEST_F(Shutdown, RewriteChecksMergeIntoTheCoverageFile) {
-  // A rewrite over four words of zeros, checked at every call; the check
-  // stand-in reaches nothing, so only the file's earlier bits survive.
-  static const vantor::Lift kLift = {"zeros", 0x06004600, 8, 0, nullptr, 1, 0};
+  // A rewrite over four words of zeros, checked at every call; it declines,
+  // so the check reaches nothing and only the file's earlier bits survive.
+  static const vantor::Lift kLift = {"zeros", 0x06004600, 8, 0, [](vantor::Guest&) { return false; }, 1, 0};
   static const bool registered = [] {
     vantor::Lift lift = kLift;
     uint64_t hash = 0xcbf29ce484222325ull;
