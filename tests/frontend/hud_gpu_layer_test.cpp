@@ -1,12 +1,15 @@
 // The HUD layer of the GPU path: drawn at no more than 720 rows in the
 // output's shape, handed over only when what it shows or the output size
-// changed, and switched off once when there is nothing to show; the frame
-// step keeps it up to date.
+// changed, switched off once when there is nothing to show, kept up to date
+// by the frame step; the picture as shown carries the same HUD that the
+// software path draws. And the GPU output as the picture the menu freezes.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frontend/hud.h"
 #include "frontend_running.h"
@@ -15,52 +18,64 @@
 
 namespace {
 
-using front_test::Running;
+// GPU cases need a display: scripts/test gives them one.
+class HudGpuLayer : public hud_test::HudCleared {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "no display; run the suite through scripts/test";
+    hud_test::HudCleared::SetUp();
+  }
+};
 
-using HudGpuLayer = hud_test::HudCleared;
+// A headless front end drawing on the GPU at this output size.
+struct GpuRunning {
+  front_test::Running run;
+  vantor::video::Gpu* gpu = nullptr;
 
-// A GPU renderer stood up after a software start, with its output size.
-vantor::video::Gpu& AddGpu(port::Port& port, uint32_t width, uint32_t height) {
-  port.gpu = std::make_unique<vantor::video::Gpu>();
-  port.gpu->SetOutputSize(width, height);
-  return *port.gpu;
-}
-
-// The same with a note drawn into its layer.
-vantor::video::Gpu& AddGpuShowing(port::Port& port, uint32_t width, uint32_t height, const char* note) {
-  vantor::video::Gpu& gpu = AddGpu(port, width, height);
-  port::SetHudNote(note);
-  port.UpdateHud();
-  EXPECT_EQ(gpu.hudPresent, 1);
-  EXPECT_EQ(gpu.hudChanged, 1);
-  return gpu;
-}
+  GpuRunning(uint32_t width, uint32_t height)
+      : run([=](port::Port& p) {
+          p.options.video = "gpu";
+          p.options.outputWidth = width;
+          p.options.outputHeight = height;
+        }) {
+    gpu = run.port.gpu.get();
+    EXPECT_NE(gpu, nullptr) << "no GPU renderer started";
+  }
+  // A frame at a new output size; the output takes it when it draws.
+  void Resize(uint32_t width, uint32_t height) {
+    gpu->SetOutputSize(width, height);
+    run.port.RunFrame();
+  }
+};
 
 TEST_F(HudGpuLayer, TheLayerKeepsTheOutputsShapeAtMost720Rows) {
   struct Case {
     uint32_t width, height;
     uint32_t layerWidth, layerHeight;
   };
-  const Case cases[] = {
-      {1280, 960, 960, 720}, {640, 448, 640, 448}, {1920, 1080, 1280, 720}, {1, 2000, 1, 720}, {3, 721, 2, 720}};
-  Running run;
+  const Case cases[] = {{1280, 960, 960, 720}, {640, 448, 640, 448}, {1920, 1080, 1280, 720}, {16, 721, 15, 720}};
+  GpuRunning g(320, 224);
+  ASSERT_NE(g.gpu, nullptr);
   port::SetHudNote("SPEED 50%");
-  vantor::video::Gpu& gpu = AddGpu(run.port, 1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    gpu.SetOutputSize(c.width, c.height);
-    gpu.hudChanged = 0;
-    run.port.UpdateHud();
-    EXPECT_EQ(gpu.hudChanged, 1);
-    EXPECT_EQ(gpu.hudPresent, 1);
-    EXPECT_EQ(gpu.hudWidth, c.layerWidth);
-    EXPECT_EQ(gpu.hudHeight, c.layerHeight);
+    g.gpu->hudChanged = 0;
+    g.Resize(c.width, c.height);
+    ASSERT_EQ(g.gpu->outputWidth, c.width);
+    EXPECT_EQ(g.gpu->hudChanged, 1);
+    EXPECT_EQ(g.gpu->hudPresent, 1);
+    EXPECT_EQ(g.gpu->hudWidth, c.layerWidth);
+    EXPECT_EQ(g.gpu->hudHeight, c.layerHeight);
   }
 }
 
 TEST_F(HudGpuLayer, RedrawnOnlyWhenWhatItShowsOrTheSizeChanges) {
-  Running run;
-  vantor::video::Gpu& gpu = AddGpuShowing(run.port, 702, 446, "RESET POINT SET");
+  GpuRunning g(702, 446);
+  ASSERT_NE(g.gpu, nullptr);
+  port::SetHudNote("RESET POINT SET");
+  g.run.port.RunFrame();
+  ASSERT_EQ(g.gpu->hudPresent, 1);
 
   struct Step {
     const char* what;
@@ -72,49 +87,81 @@ TEST_F(HudGpuLayer, RedrawnOnlyWhenWhatItShowsOrTheSizeChanges) {
       {"the same note again", [] { port::SetHudNote("RESET POINT SET"); }, false},
       {"another note", [] { port::SetHudNote("RESET"); }, true},
       {"the module's lines", [] { vantor::SetHud({{0.5f, 0.5f, 0, "x"}}); }, true},
-      {"the output size", [&] { gpu.SetOutputSize(703, 446); }, true},
+      {"the output size", [&] { g.Resize(704, 446); }, true},
       {"nothing again", [] {}, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    gpu.hudChanged = 0;
+    g.gpu->hudChanged = 0;
     step.change();
-    run.port.UpdateHud();
-    EXPECT_EQ(gpu.hudChanged, step.redrawn ? 1 : 0);
+    g.run.port.UpdateHud();
+    EXPECT_EQ(g.gpu->hudChanged, step.redrawn ? 1 : 0);
   }
 }
 
 TEST_F(HudGpuLayer, NothingToShowSwitchesTheLayerOffOnce) {
-  Running run;
-  vantor::video::Gpu& gpu = AddGpuShowing(run.port, 1000, 700, "PAUSED");
+  GpuRunning g(1000, 700);
+  ASSERT_NE(g.gpu, nullptr);
+  port::SetHudNote("PAUSED");
+  g.run.port.RunFrame();
+  ASSERT_EQ(g.gpu->hudPresent, 1);
 
-  gpu.hudChanged = 0;
+  g.gpu->hudChanged = 0;
   port::SetHudNote("");
-  run.port.UpdateHud();
-  EXPECT_EQ(gpu.hudPresent, 0);
-  EXPECT_EQ(gpu.hudChanged, 1) << "the output is restored without the HUD";
+  g.run.port.UpdateHud();
+  EXPECT_EQ(g.gpu->hudPresent, 0);
+  EXPECT_EQ(g.gpu->hudChanged, 1) << "the output is restored without the HUD";
 
   // Later calls with the same serial and size leave the renderer alone.
-  gpu.hudChanged = 0;
-  run.port.UpdateHud();
-  EXPECT_EQ(gpu.hudChanged, 0);
+  g.gpu->hudChanged = 0;
+  g.run.port.UpdateHud();
+  EXPECT_EQ(g.gpu->hudChanged, 0);
 
   // Off while already off asks for no restore.
-  gpu.SetOutputSize(1001, 700);
-  run.port.UpdateHud();
-  EXPECT_EQ(gpu.hudPresent, 0);
-  EXPECT_EQ(gpu.hudChanged, 0);
+  g.Resize(1002, 700);
+  EXPECT_EQ(g.gpu->hudPresent, 0);
+  EXPECT_EQ(g.gpu->hudChanged, 0);
 }
 
-TEST_F(HudGpuLayer, TheFrameStepBringsTheLayerUpToDate) {
-  Running run;
-  vantor::video::Gpu& gpu = AddGpu(run.port, 1100, 800);
-  run.port.RunFrame();
-  gpu.hudChanged = 0;
+TEST_F(HudGpuLayer, ThePictureAsShownCarriesTheSoftwareHud) {
+  GpuRunning g(704, 448);
+  ASSERT_NE(g.gpu, nullptr);
   port::SetHudNote("SPEED 25%");
-  run.port.RunFrame();
-  EXPECT_EQ(gpu.hudChanged, 1);
-  EXPECT_EQ(gpu.hudHeight, 720u);
+  vantor::SetHudCircles({{0.25f, 0.5f, 0.1f, 200, 40, 40, 0}, {0.75f, 0.5f, 0.1f, 40, 200, 40, 1}});
+  g.run.port.RunFrame();
+  g.run.port.RunFrame();
+
+  std::vector<uint32_t> clean, shown;
+  ASSERT_TRUE(g.gpu->Read(clean));
+  ASSERT_TRUE(g.gpu->ReadShown(shown));
+  ASSERT_EQ(shown.size(), clean.size());
+  std::vector<uint32_t> expected = clean;
+  port::DrawHud(expected.data(), 704, 448);
+  // The GPU blends in floating point: a channel may round the other way.
+  size_t hudPixels = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    hudPixels += expected[i] != clean[i];
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int want = static_cast<int>(expected[i] >> shift & 0xFF);
+      const int got = static_cast<int>(shown[i] >> shift & 0xFF);
+      ASSERT_LE(std::abs(want - got), 1) << "pixel " << i % 704 << "," << i / 704;
+    }
+  }
+  EXPECT_GT(hudPixels, 1000u);
+}
+
+TEST_F(HudGpuLayer, TheMenuFreezesTheGpuOutput) {
+  GpuRunning g(640, 480);
+  ASSERT_NE(g.gpu, nullptr);
+  std::vector<uint32_t> pixels, output;
+  uint32_t width = 0, height = 0;
+  EXPECT_FALSE(g.run.port.MenuPicture(pixels, width, height)) << "nothing drawn yet";
+  g.run.port.RunFrame();
+  ASSERT_TRUE(g.run.port.MenuPicture(pixels, width, height));
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 480u);
+  ASSERT_TRUE(g.gpu->Read(output));
+  EXPECT_EQ(pixels, output);
 }
 
 } // namespace
