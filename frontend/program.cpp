@@ -177,12 +177,6 @@ CommandLine ParseCommandLine(Port& port, int argc, const char* const* argv) {
   return result;
 }
 
-const char* UnavailableOption(const Port& port) {
-  if (!port.menuScript.empty())
-    return "--menu";
-  return nullptr;
-}
-
 int RunProgram(int argc, const char* const* argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "skyrend_app";
   Port port;
@@ -205,10 +199,6 @@ int RunProgram(int argc, const char* const* argv) {
   }
   if (port.options.disc.empty()) {
     PrintUsage(stderr, program);
-    return 2;
-  }
-  if (const char* option = UnavailableOption(port)) {
-    std::fprintf(stderr, "%s is not available in this build yet\n", option);
     return 2;
   }
   if (!port.Init())

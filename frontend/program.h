@@ -24,8 +24,6 @@ struct CommandLine {
 // program.cpp
 CommandLine ParseCommandLine(Port& port, int argc, const char* const* argv);
 void PrintUsage(std::FILE* out, const char* program);
-// The option on the command line that this build can't carry out yet, or null.
-const char* UnavailableOption(const Port& port);
 // main: returns the process exit status.
 int RunProgram(int argc, const char* const* argv);
 

@@ -213,18 +213,11 @@ TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
   }
 }
 
-TEST(FrontendCommandLine, OptionsThisBuildCannotCarryOutAreRefused) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--menu", "30:ss"}, "--menu"},
-  };
-  for (const auto& [extra, option] : cases) {
-    SCOPED_TRACE(option);
-    std::vector<std::string> args = {"--disc", "missing.iso", "--headless"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const Outcome run = RunProgram(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, option + " is not available in this build yet\n");
-  }
+TEST(FrontendCommandLine, TheMenuScriptGoesOnToStartUp) {
+  // Accepted like every other option: only the missing disc stops the run.
+  const Outcome run = RunProgram({"--disc", "missing.iso", "--headless", "--menu", "30:ss"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("--menu"), std::string::npos) << run.err;
 }
 
 TEST(FrontendCommandLine, FeatureListGoesToStandardOutputUnchanged) {
