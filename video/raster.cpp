@@ -104,28 +104,32 @@ int32_t ShapeFlag(CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d) {
 
 } // namespace
 
-void Renderer::RasterCommand(const Command& command) {
+bool Renderer::DrawingStateCommand(const Command& command) {
   const uint16_t* w = command.words;
-  const uint32_t type = w[kCtrl] & 0xF;
-  switch (type) {
+  switch (w[kCtrl] & 0xF) {
   case 8:
   case 11:
     userClip[0] = w[kXa];
     userClip[1] = w[kYa];
     userClip[2] = w[kXc];
     userClip[3] = w[kYc];
-    return;
+    return true;
   case 9:
     systemClip[0] = w[kXc];
     systemClip[1] = w[kYc];
-    return;
+    return true;
   case 10:
     local[0] = SignExtend13(w[kXa]);
     local[1] = SignExtend13(w[kYa]);
-    return;
-  default: break;
+    return true;
+  default: return (w[kCtrl] & 8) != 0; // types 12-15 draw nothing
   }
-  if (type & 8 || !vdp2.shown[0])
+}
+
+void Renderer::RasterCommand(const Command& command) {
+  const uint16_t* w = command.words;
+  const uint32_t type = w[kCtrl] & 0xF;
+  if (DrawingStateCommand(command) || !vdp2.shown[0])
     return;
   auto at = [&](uint32_t xWord) {
     return CoordS32{SignExtend13(w[xWord]) + local[0], SignExtend13(w[xWord + 1]) + local[1]};

@@ -167,6 +167,9 @@ public:
     uint16_t color;   // CMDCOLR: colour bank or lookup table address
     uint8_t flipH;
   };
+  // The clip and local-coordinate commands, which both drawing paths share;
+  // true for every command that draws nothing.
+  bool DrawingStateCommand(const Command& command);
   void RasterCommand(const Command& command);
   void RasterQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, bool textured);
   void RasterErase(uint64_t budget);

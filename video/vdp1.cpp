@@ -41,27 +41,8 @@ void Renderer::Vdp1BeginDraw() { drawStart = static_cast<uint32_t>(frame.quads.s
 void Renderer::Vdp1Command(const Command& command) {
   const uint16_t* w = command.words;
   const uint32_t type = w[kCtrl] & 0xF;
-  switch (type) {
-  case 8:
-  case 11:
-    userClip[0] = w[kXa];
-    userClip[1] = w[kYa];
-    userClip[2] = w[kXc];
-    userClip[3] = w[kYc];
+  if (DrawingStateCommand(command) || !vdp2.shown[0])
     return;
-  case 9:
-    systemClip[0] = w[kXc];
-    systemClip[1] = w[kYc];
-    return;
-  case 10:
-    local[0] = SignExtend13(w[kXa]);
-    local[1] = SignExtend13(w[kYa]);
-    return;
-  default:
-    if (type > 7 || !vdp2.shown[0])
-      return;
-    break;
-  }
 
   uint16_t table[4] = {};
   const bool shaded = (w[kPmod] & 4) != 0;
