@@ -3,6 +3,7 @@
 // and the renderer, between the tags MACH and ENDM.
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "machine/machine.h"
@@ -28,6 +29,14 @@ void Memory(Archive& archive, uint8_t* data, uint64_t size) {
     return;
   }
   archive.Bytes(data, size);
+}
+
+// A flag loaded from a stream holds whatever byte the stream had; only 0
+// and 1 are flags (reading another as a bool is undefined).
+bool NotAFlag(const bool& flag) {
+  uint8_t byte;
+  std::memcpy(&byte, &flag, 1);
+  return byte > 1;
 }
 
 template <typename Buffer>
@@ -71,7 +80,8 @@ const char* Section(Machine& m, Archive& archive) {
   archive.Value(m.slaveOn);
   // Every time the scheduler computes follows from the clock: any other rate
   // (0 among them) would stop time or divide by zero.
-  if (!archive.writing && m.clockRate != (m.clock352 ? kClock352 : kClock320))
+  if (!archive.writing && (NotAFlag(m.clock352) || NotAFlag(m.slaveOn) ||
+                           m.clockRate != (m.clock352 ? kClock352 : kClock320)))
     archive.ok = false;
   check.After("the clock");
   archive.Value(m.scu);
@@ -89,6 +99,8 @@ const char* Section(Machine& m, Archive& archive) {
     archive.ok = false;
   check.After("the device records");
   archive.Value(m.soundOn);
+  if (!archive.writing && NotAFlag(m.soundOn))
+    archive.ok = false;
   archive.Value(m.soundDebt);
   archive.Value(m.nextSample);
   archive.Value(m.sampleRemainder);

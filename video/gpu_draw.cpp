@@ -91,7 +91,8 @@ ComposeUniforms Uniforms(const Frame& f, uint32_t scale, uint32_t outputHeight) 
     u.priHigh[i] = f.spritePriority[4 + i];
   }
   for (int c = 0; c < 7; ++c)
-    u.misc[0] |= (f.shadow[c] ? 1 : 0) << c;
+    if (f.shadow[c])
+      u.misc[0] |= 1 << c;
   u.misc[1] = static_cast<int32_t>(SampleCount(f.spriteHeight, scale, outputHeight));
   u.misc[2] = static_cast<int32_t>(f.margin);
   for (int c = 0; c < 7; ++c)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +44,7 @@ TEST(CdLog, CommandsResponsesPlaysAndTracksAreLogged) {
   ExpectOutput(
       "VANTOR_CD_LOG", "1",
       [] {
-        auto* m = new Machine;
+        auto m = std::make_unique<Machine>();
         m->tracks = {{1, 4, 150, 999}, {2, 0, 1000, 1999}};
         m->leadOut = 2000;
         m->Reset(true);

@@ -86,6 +86,12 @@ std::vector<Damage> DamagedStreams(const std::vector<Item>& items, uint64_t size
       add("clock rate " + std::to_string(rate),
           [at = item.offset, rate](Stream& s) { std::memcpy(s.data() + at, &rate, sizeof rate); }, "the clock");
   }
+  // Flag bytes that are neither 0 nor 1.
+  for (const Item& item : items) {
+    const char* mentions = item.name == "soundOn" ? "sound timing" : "the clock";
+    if (item.name == "clock352" || item.name == "slaveOn" || item.name == "soundOn")
+      add(item.name + " byte 2", [at = item.offset](Stream& s) { s[at] = 2; }, mentions);
+  }
   // A memory of another size, stored consistently: a state of some other
   // system, which must not resize the buffers the devices point into.
   add("highRam one byte longer throughout",
