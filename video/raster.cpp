@@ -146,17 +146,9 @@ void Renderer::RasterCommand(const Command& command) {
   case 1: { // scaled sprite: two corners, or a size around the zoom point
     const int32_t xa = SignExtend13(w[kXa]), xb = SignExtend13(w[kXb]), xc = SignExtend13(w[kXc]);
     const int32_t ya = SignExtend13(w[kYa]), yb = SignExtend13(w[kYb]), yc = SignExtend13(w[kYc]);
-    auto span = [](uint32_t zoomPoint, int32_t p, int32_t size, int32_t far, int32_t& from, int32_t& to) {
-      switch (zoomPoint) {
-      case 0: from = p, to = far; break;
-      case 1: from = p, to = p + size; break;
-      case 2: from = p - (size >> 1), to = p + ((size + 1) >> 1); break;
-      default: from = p - size, to = p; break;
-      }
-    };
     int32_t x0, x1, y0, y1;
-    span(w[kCtrl] >> 8 & 3, xa, xb, xc, x0, x1);
-    span(w[kCtrl] >> 10 & 3, ya, yb, yc, y0, y1);
+    ZoomSpan(w[kCtrl] >> 8 & 3, xa, xb, xc, x0, x1);
+    ZoomSpan(w[kCtrl] >> 10 & 3, ya, yb, yc, y0, y1);
     x0 += local[0], x1 += local[0], y0 += local[1], y1 += local[1];
     RasterQuad(command, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, true);
     return;

@@ -26,6 +26,17 @@ inline uint16_t Vdp1Word(const uint8_t* vram, uint32_t address) {
 // VDP1 coordinates and error counters are 13-bit two's-complement values.
 inline int32_t SignExtend13(uint32_t v) { return static_cast<int32_t>((v & 0x1FFF) ^ 0x1000) - 0x1000; }
 
+// The span of a scaled sprite on one axis from its zoom point: 0 from the
+// corner to the far corner, 1-3 a size after, around or before the point.
+inline void ZoomSpan(uint32_t zoom, int32_t a, int32_t b, int32_t c, int32_t& first, int32_t& last) {
+  switch (zoom) {
+  case 0: first = a; last = c; break;
+  case 1: first = a; last = a + b; break;
+  case 2: first = a - (b >> 1); last = a + ((b + 1) >> 1); break;
+  default: first = a - b; last = a; break;
+  }
+}
+
 // Gouraud shading: each channel moves by the Gouraud channel minus 16,
 // clamped to 0..31; bits 15 and up of the colour stay.
 inline uint16_t Shade(uint16_t color, Color555 gouraud) {

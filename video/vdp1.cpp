@@ -23,15 +23,6 @@ bool NotOnGpu(uint16_t mode) { return (mode & 1) != 0 || (mode & 0x8000) != 0; }
 
 // The span [first, last] of a scaled sprite along one axis from the zoom
 // point: 0 the two-point form, 1 left/upper, 2 centre, 3 right/lower.
-void ZoomSpan(uint32_t zoom, int32_t a, int32_t b, int32_t c, int32_t& first, int32_t& last) {
-  switch (zoom) {
-  case 0: first = a; last = c; break;
-  case 1: first = a; last = a + b; break;
-  case 2: first = a - (b >> 1); last = a + ((b + 1) >> 1); break;
-  default: first = a - b; last = a; break;
-  }
-}
-
 } // namespace
 
 float Renderer::VisibleWidth() const { return static_cast<float>(width > 352 ? width / 2 : width); }
