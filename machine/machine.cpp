@@ -1,7 +1,6 @@
 #include "machine/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace vantor::machine {

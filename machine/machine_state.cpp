@@ -39,6 +39,14 @@ bool NotAFlag(const bool& flag) {
   return byte > 1;
 }
 
+// The video timing indexes its frame table by row, field and event, and a
+// line phase of no length would leave it due at the same moment for ever;
+// no machine holds other values.
+bool VideoTimingUsable(const VdpState& vdp) {
+  return vdp.row <= 1 && vdp.field <= 1 && vdp.event <= kFrameEnd && vdp.phase <= 3 && vdp.phaseCycles[0] != 0 &&
+         vdp.phaseCycles[1] != 0 && vdp.phaseCycles[2] != 0 && vdp.phaseCycles[3] != 0;
+}
+
 template <typename Buffer>
 void Memory(Archive& archive, Buffer& memory) {
   Memory(archive, memory.data(), memory.size());
@@ -78,29 +86,23 @@ const char* Section(Machine& m, Archive& archive) {
   archive.Value(m.clockRate);
   archive.Value(m.clock352);
   archive.Value(m.slaveOn);
+  // A loaded value no machine holds fails the load (the machine is put back).
+  auto refuse = [&archive](bool bad) {
+    if (!archive.writing && bad)
+      archive.ok = false;
+  };
   // Every time the scheduler computes follows from the clock: any other rate
   // (0 among them) would stop time or divide by zero.
-  if (!archive.writing && (NotAFlag(m.clock352) || NotAFlag(m.slaveOn) ||
-                           m.clockRate != (m.clock352 ? kClock352 : kClock320)))
-    archive.ok = false;
+  refuse(NotAFlag(m.clock352) || NotAFlag(m.slaveOn) || m.clockRate != (m.clock352 ? kClock352 : kClock320));
   check.After("the clock");
   archive.Value(m.scu);
   archive.Value(m.smpc);
   archive.Value(m.vdp);
   archive.Value(m.cd);
-  // The video timing indexes its frame table by these; no machine holds
-  // other values, and running on with them would read past the table.
-  if (!archive.writing && (m.vdp.row > 1 || m.vdp.field > 1 || m.vdp.event > kFrameEnd))
-    archive.ok = false;
-  // A line phase of no length would leave the video timing due at the same
-  // moment for ever: the frame would never end.
-  if (!archive.writing && (m.vdp.phase > 3 || m.vdp.phaseCycles[0] == 0 || m.vdp.phaseCycles[1] == 0 ||
-                           m.vdp.phaseCycles[2] == 0 || m.vdp.phaseCycles[3] == 0))
-    archive.ok = false;
+  refuse(!VideoTimingUsable(m.vdp));
   check.After("the device records");
   archive.Value(m.soundOn);
-  if (!archive.writing && NotAFlag(m.soundOn))
-    archive.ok = false;
+  refuse(NotAFlag(m.soundOn));
   archive.Value(m.soundDebt);
   archive.Value(m.nextSample);
   archive.Value(m.sampleRemainder);

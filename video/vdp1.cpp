@@ -21,8 +21,6 @@ enum CommandWord : uint32_t {
 // 3, 5, 7), and MSB on: drawn as plain colours.
 bool NotOnGpu(uint16_t mode) { return (mode & 1) != 0 || (mode & 0x8000) != 0; }
 
-// The span [first, last] of a scaled sprite along one axis from the zoom
-// point: 0 the two-point form, 1 left/upper, 2 centre, 3 right/lower.
 } // namespace
 
 float Renderer::VisibleWidth() const { return static_cast<float>(width > 352 ? width / 2 : width); }
