@@ -96,7 +96,8 @@ public:
   bool consume(const SDL_Event& event);
 
   // file_browser.cpp
-  // Opens the system file dialog; returns at once.
+  // Opens the system file dialog; returns at once. Where the system has
+  // none, the next frame opens the built-in browser instead.
   void choose_game_file();
   // Fills the built-in browser with a start folder and opens it.
   void open_browser();
@@ -120,6 +121,7 @@ public:
   std::filesystem::path base_dir;
   std::mutex pending_mutex;
   std::string pending_file; // guarded by pending_mutex
+  bool dialog_failed = false; // guarded by pending_mutex: the system dialog couldn't be shown
   std::string game_file;
   launcher::Verdict verdict;
   std::vector<recomp::FeatureInfo> features;

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_gamepad.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,12 +20,16 @@ constexpr float kStickScrollSpeed = 1100; // px per second at full deflection
 
 void App::frame() {
   std::string picked;
+  bool no_dialog = false;
   {
     std::lock_guard<std::mutex> lock(pending_mutex);
     picked.swap(pending_file);
+    std::swap(no_dialog, dialog_failed);
   }
   if (!picked.empty())
     use_game_file(picked);
+  if (no_dialog)
+    open_browser();
 
   const bool running = busy();
   if (was_running && !running) {

@@ -95,4 +95,33 @@ TEST(FileBrowser, EscapeClosesItUnchanged) {
   EXPECT_EQ(s.app->game_file, "kept.cue");
 }
 
+TEST(FileBrowser, ChooseWithoutASystemDialogOpensTheBrowser) {
+  AppSession s;
+  // No portal and no zenity: SDL answers that it has no dialog driver.
+  s.env.Set("SDL_FILE_DIALOG_DRIVER", "unavailable");
+  const fs::path discs = fs::path(s.folder.path) / "discs";
+  fs::create_directories(discs);
+  s.app->game_file = (discs / "old.cue").string();
+  s.Frames(2);
+  // Choose… is the page's first item; Space presses it from the keyboard,
+  // which asks for the system dialog.
+  s.EnterPage();
+  ASSERT_FALSE(ui::gamepad_in_use());
+  s.Press(ImGuiKey_Space);
+  s.Frames(2);
+  EXPECT_TRUE(s.app->popup_open);
+  EXPECT_EQ(s.app->browse_dir, discs);
+  {
+    std::lock_guard<std::mutex> lock(s.app->pending_mutex);
+    EXPECT_FALSE(s.app->dialog_failed);
+  }
+  // The browser works as it does for a gamepad: Escape closes it, and the
+  // next Choose… tries the system dialog again before falling back again.
+  s.Press(ImGuiKey_Escape);
+  EXPECT_FALSE(s.app->popup_open);
+  s.app->choose_game_file();
+  s.Frames(3);
+  EXPECT_TRUE(s.app->popup_open);
+}
+
 } // namespace
