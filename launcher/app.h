@@ -147,6 +147,9 @@ public:
   bool page_entered = false;
   bool enter_page = false;
   uint32_t back_nav_id = 0;
+  uint32_t edge_nav_id = 0; // the focused id when Up or Down was pressed inside a page, 0 for none
+  int edge_step = 0;        // that press: 1 down, -1 up
+  int page_scroll = 0;      // the page scrolls half its height this way at its next draw
   bool popup_open = false;
   bool browser_open = false;
   bool browser_top = false;

@@ -80,6 +80,11 @@ void App::draw_page(float width, float height) {
     ui::focus_next_item();
     page_entered = false;
   }
+  if (page_scroll != 0) {
+    const float scroll = ImGui::GetScrollY() + page_scroll * ImGui::GetWindowHeight() / 2;
+    ImGui::SetScrollY(std::clamp(scroll, 0.0f, ImGui::GetScrollMaxY()));
+    page_scroll = 0;
+  }
   if (stick != 0 && !popup_open) {
     const float scroll = ImGui::GetScrollY() + stick * ui::px(kStickScrollSpeed) * ImGui::GetIO().DeltaTime;
     ImGui::SetScrollY(std::clamp(scroll, 0.0f, ImGui::GetScrollMaxY()));
