@@ -60,7 +60,9 @@ public:
   void set_toggle(const launcher::Toggle& toggle, bool on);
   void set_interactive();
   // Stores the file as the game file and checks it; a refused file is
-  // stored all the same so the Game page can say what is wrong with it.
+  // stored all the same so the Game page can say what is wrong with it. A
+  // path with a line break can't be stored: it is refused with its own
+  // text and the stored file stays.
   void use_game_file(const std::string& file);
 
   // frame.cpp
