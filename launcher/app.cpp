@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kAppName[] = "Skyrend";
+constexpr char kUnstorablePath[] =
+    "This file's path has a line break in it, which can't be stored. Rename the file or its folder and choose it "
+    "again.";
 
 fs::path CurrentFolder() {
   std::error_code ec;
@@ -125,9 +128,16 @@ void App::set_interactive() {
 
 void App::use_game_file(const std::string& file) {
   game_file = file;
-  launcher_ini.set("game", about->game_key, file);
-  launcher_ini.save();
-  launcher::Verdict checked = about->check(file);
+  launcher::Verdict checked;
+  // launcher.ini holds one value per line: a path with a line break can't
+  // be stored, and Play would start the disc stored before it. It is
+  // refused; the stored disc stays as it was.
+  if (launcher_ini.set("game", about->game_key, file)) {
+    launcher_ini.save();
+    checked = about->check(file);
+  } else {
+    checked = {launcher::kRefused, kUnstorablePath};
+  }
   std::lock_guard<std::mutex> lock(pending_mutex);
   verdict = std::move(checked);
 }

@@ -60,7 +60,9 @@ public:
   void set_toggle(const launcher::Toggle& toggle, bool on);
   void set_interactive();
   // Stores the file as the game file and checks it; a refused file is
-  // stored all the same so the Game page can say what is wrong with it.
+  // stored all the same so the Game page can say what is wrong with it. A
+  // path with a line break can't be stored: it is refused with its own
+  // text and the stored file stays.
   void use_game_file(const std::string& file);
 
   // frame.cpp
@@ -96,7 +98,8 @@ public:
   bool consume(const SDL_Event& event);
 
   // file_browser.cpp
-  // Opens the system file dialog; returns at once.
+  // Opens the system file dialog; returns at once. Where the system has
+  // none, the next frame opens the built-in browser instead.
   void choose_game_file();
   // Fills the built-in browser with a start folder and opens it.
   void open_browser();
@@ -120,6 +123,7 @@ public:
   std::filesystem::path base_dir;
   std::mutex pending_mutex;
   std::string pending_file; // guarded by pending_mutex
+  bool dialog_failed = false; // guarded by pending_mutex: the system dialog couldn't be shown
   std::string game_file;
   launcher::Verdict verdict;
   std::vector<recomp::FeatureInfo> features;
@@ -145,6 +149,9 @@ public:
   bool page_entered = false;
   bool enter_page = false;
   uint32_t back_nav_id = 0;
+  uint32_t edge_nav_id = 0; // the focused id when Up or Down was pressed inside a page, 0 for none
+  int edge_step = 0;        // that press: 1 down, -1 up
+  int page_scroll = 0;      // the page scrolls half its height this way at its next draw
   bool popup_open = false;
   bool browser_open = false;
   bool browser_top = false;

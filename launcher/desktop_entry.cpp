@@ -17,6 +17,13 @@ std::string exec_quoted(const std::string& program) {
   return quoted;
 }
 
+std::string exec_command(const std::string& program) {
+  if (program.find('%') == std::string::npos)
+    return exec_quoted(program);
+  // sh -c 'exec "$0" "$@"' PROGRAM ARGS... runs PROGRAM with ARGS.
+  return "/bin/sh -c " + exec_quoted("exec \"$0\" \"$@\"") + " " + exec_quoted(program);
+}
+
 std::string escaped_value(const std::string& value) {
   std::string escaped;
   escaped.reserve(value.size());
