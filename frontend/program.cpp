@@ -294,7 +294,7 @@ int RunProgram(int argc, const char* const* argv) {
     status = RunWindowed(port);
   }
   port.Shutdown();
-  return status;
+  return port.failed ? 1 : status;
 }
 
 } // namespace port
