@@ -153,9 +153,9 @@ void RunPass(WindowLoop& loop) {
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(loop, event);
-  // A replay takes the pads from the movie in the frame step.
-  if (port.options.movie.empty())
-    ReadLiveInput(loop, CurrentKeyboard());
+  // A replay takes the pads from the movie in the frame step; the live
+  // input leaves them alone then but still drives the menu.
+  ReadLiveInput(loop, CurrentKeyboard());
   ApplyMute(loop.audio, port.menu.mute, loop.lastAppliedMute);
   if (port.menu.menu.open)
     MenuPass(loop);
