@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontend/size_limits.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
 #include "runtime/game.h"
@@ -116,6 +117,13 @@ void Port::Present(const uint32_t* pixels, uint32_t width, uint32_t height) {
   ++pictureSerial;
 }
 
+void Port::StopOnFailure(const std::string& why) {
+  if (!failed)
+    std::fprintf(stderr, "%s\n", why.c_str());
+  failed = true;
+  quit = true;
+}
+
 void Port::TakeSample(int16_t left, int16_t right) {
   constexpr uint64_t kPrime = 0x100000001b3ull;
   audioHash = ((audioHash ^ static_cast<uint16_t>(left)) * kPrime ^ static_cast<uint16_t>(right)) * kPrime;
@@ -210,6 +218,7 @@ bool Port::Init() {
   }
   auto present = [this](const uint32_t* pixels, uint32_t width, uint32_t height) { Present(pixels, width, height); };
   if (gpu) {
+    BoundGpuOptions(options, gpu->maxTextureSide);
     const uint32_t columns = WideColumns(options.aspect);
     const float pictureAspect = columns != 0 ? WidePictureAspect(columns) : 4.0f / 3.0f;
     vantor::SetPictureAspect(pictureAspect);
@@ -224,7 +233,10 @@ bool Port::Init() {
     renderer->floor = floor == nullptr || std::strcmp(floor, "image") != 0;
     static const bool noRead = std::getenv("VANTOR_GPU_NO_READ") != nullptr;
     renderer->frameCallback = [this](const vantor::video::Frame& frame) {
-      gpu->Draw(frame);
+      if (!gpu->Draw(frame)) {
+        StopOnFailure("Cannot draw the picture on the GPU: stopping");
+        return;
+      }
       if (!options.headless || noRead)
         return;
       std::vector<uint32_t> pixels;

@@ -74,6 +74,9 @@ public:
   bool ReadAudioAt(uint32_t fad, uint8_t* out) const;
   void Present(const uint32_t* pixels, uint32_t width, uint32_t height);
   void TakeSample(int16_t left, int16_t right);
+  // Ends the run after this frame with exit status 1: the frames can't be
+  // drawn. Shut-down still runs, so the recording and the hash log are kept.
+  void StopOnFailure(const std::string& why);
 
   // frame_step.cpp: one video frame with the test and replay aids around it
   void RunFrame();
@@ -123,6 +126,7 @@ public:
   std::unique_ptr<vantor::video::Gpu> gpu;
   Menu menu;
   bool quit = false;
+  bool failed = false; // set with quit by StopOnFailure
   std::string menuScript;
   std::vector<uint8_t> resetPoint;
   std::string resetTest;

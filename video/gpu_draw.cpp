@@ -3,6 +3,7 @@
 // order, then the composition shader draws the output.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "video/frame.h"
@@ -146,7 +147,16 @@ void Gpu::ClearSprites() {
 }
 
 bool Gpu::Prepare(const Frame& frame) {
-  const uint32_t s = SpriteScale(internalScale, requestedHeight, frame.spriteHeight);
+  // Every texture stays within what the device takes: the sprite
+  // framebuffers by a smaller scale, the others are never that large.
+  const uint32_t largest = std::max({frame.spriteWidth, frame.spriteHeight, frame.layerWidth, frame.layerHeight});
+  if (largest > maxTextureSide) {
+    std::fprintf(stderr, "video: a frame of %u texels a side is more than the GPU takes (%u)\n", largest,
+                 maxTextureSide);
+    return false;
+  }
+  const uint32_t s = std::min(SpriteScale(internalScale, requestedHeight, frame.spriteHeight),
+                              maxTextureSide / std::max({frame.spriteWidth, frame.spriteHeight, 1u}));
   if (!textures[kDisplaySprites] || frame.spriteWidth != spriteWidth || frame.spriteHeight != spriteHeight ||
       s != scale) {
     ReleaseTexture(textures[kDisplaySprites]);
@@ -190,9 +200,11 @@ bool Gpu::Prepare(const Frame& frame) {
   return true;
 }
 
-void Gpu::Draw(const Frame& frame) {
-  if (!device || frame.layerWidth == 0 || frame.layerHeight == 0 || !Prepare(frame))
-    return;
+bool Gpu::Draw(const Frame& frame) {
+  if (!device || frame.layerWidth == 0 || frame.layerHeight == 0)
+    return true;
+  if (!Prepare(frame))
+    return false;
   hudApplied = 0;
   if (frame.reset)
     ClearSprites();
@@ -220,7 +232,7 @@ void Gpu::Draw(const Frame& frame) {
     upload = SDL_CreateGPUTransferBuffer(device, &info);
     uploadCapacity = upload ? info.size : 0;
     if (!upload)
-      return;
+      return false;
   }
   if (vertexBytes > vertexCapacity) {
     if (vertexBuffer)
@@ -231,12 +243,12 @@ void Gpu::Draw(const Frame& frame) {
     vertexBuffer = SDL_CreateGPUBuffer(device, &info);
     vertexCapacity = vertexBuffer ? info.size : 0;
     if (!vertexBuffer)
-      return;
+      return false;
   }
 
   auto* data = static_cast<uint8_t*>(SDL_MapGPUTransferBuffer(device, upload, true));
   if (!data)
-    return;
+    return true; // a mapping that fails skips the frame
   auto* vertices = reinterpret_cast<Vertex*>(data);
   for (uint32_t i = 0; i < quads; ++i)
     WriteQuad(frame.quads[i], vertices + 6 * i);
@@ -259,7 +271,7 @@ void Gpu::Draw(const Frame& frame) {
 
   SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
   if (!commands)
-    return;
+    return true;
   SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
   if (quads) {
     SDL_GPUTransferBufferLocation source{upload, 0};
@@ -325,6 +337,7 @@ void Gpu::Draw(const Frame& frame) {
   SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
   SDL_EndGPURenderPass(pass);
   SDL_SubmitGPUCommandBuffer(commands);
+  return true;
 }
 
 } // namespace vantor::video
