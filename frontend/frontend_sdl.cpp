@@ -9,6 +9,7 @@
 
 #include "machine/hle_bios.h"
 #include "machine/music.h"
+#include "runtime/block_database.h"
 #include "runtime/game.h"
 #include "runtime/recomp.h"
 
@@ -133,6 +134,15 @@ void Port::TakeSample(int16_t left, int16_t right) {
 }
 
 bool Port::Init() {
+  // A recording whose database could not be written at the end would cost
+  // the whole run: the place is checked first.
+  if (!options.recordBlocks.empty()) {
+    std::string message;
+    if (!vantor::CanWriteBlockDatabase(options.recordBlocks, message)) {
+      std::fprintf(stderr, "vantor: cannot record blocks: %s\n", message.c_str());
+      return false;
+    }
+  }
   machine = std::make_unique<vantor::machine::Machine>();
   vantor::RegisterGame();
   vantor::LoadFeatures(options.settings, options.features);
@@ -189,7 +199,8 @@ bool Port::Init() {
     if (!folder.empty())
       std::filesystem::create_directories(folder, ignored);
   }
-  vantor::hle::OpenBackup(options.backup);
+  if (!vantor::hle::OpenBackup(options.backup))
+    return false; // the reason is said; the player's file stays as it was
 
   renderer = machine->renderer.get();
   const bool tryGpu = options.video == "gpu" || (options.video.empty() && !options.headless);

@@ -129,4 +129,16 @@ TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
   EXPECT_EQ(ReadText(every).size(), 3u << 20);
 }
 
+// A settings file that is none (here the endless /dev/zero) is read as empty
+// at once, said in a line, and the game starts with its defaults.
+TEST(FrontendApp, ASettingsFileThatIsNoneReadsAsEmpty) {
+  PatternDisc disc;
+  const AppResult run =
+      RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "2", "--settings", "/dev/zero"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("settings: cannot read '/dev/zero': it is a device, not a regular file\n"),
+            std::string::npos)
+      << run.err;
+}
+
 } // namespace
