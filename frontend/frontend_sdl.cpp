@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontend/player_folder.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
 #include "runtime/block_database.h"
@@ -185,13 +186,19 @@ bool Port::Init() {
   }
   vantor::hle::Install(*machine, std::move(boot));
 
-  if (options.backup.empty()) {
+  if (options.backup.empty() && options.headless) {
+    // A test or tool run: its saves go with it.
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
       folder = "/tmp";
     options.backup = (folder / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
     temporaryBackup = true;
+  } else if (options.backup.empty()) {
+    // A player's run: the saves and the state slots go where the launcher
+    // keeps them.
+    options.backup = (PlayerFolder() / "saves" / "backup.bin").string();
+    std::fprintf(stderr, "backup: the saves are kept in '%s'\n", options.backup.c_str());
   }
   {
     std::error_code ignored;

@@ -95,10 +95,15 @@ TEST(FrontendApp, GpuChoiceFallsBackToSoftwareWhenNoGpuRendererStarts) {
 
 TEST(FrontendApp, WithoutHeadlessTheWindowIsTried) {
   PatternDisc disc;
+  // Without --backup a windowed run keeps its saves in the player's folder.
+  const std::string home = disc.folder.File("player");
   const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--frames", "3", "--unthrottled"},
-                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1"});
+                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1",
+                                "SKYREND_HOME=" + home});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("window: pass 1 frame 0 at "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("backup: the saves are kept in '" + home + "/saves/backup.bin'\n"), std::string::npos)
+      << run.err;
 }
 
 TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {

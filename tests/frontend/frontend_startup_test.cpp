@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -249,6 +250,38 @@ TEST(FrontendStartup, ABlockDatabaseThatCantBeWrittenStopsTheStart) {
     EXPECT_EQ(err.rfind("vantor: cannot record blocks: cannot write '" + path + "': ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+}
+
+// A windowed run without --backup keeps its saves and state slots in the
+// player's folder, where the launcher keeps them, and says so.
+TEST(FrontendStartup, AWindowedRunKeepsItsSavesInThePlayersFolder) {
+  PatternDisc disc;
+  const std::string home = disc.folder.File("player");
+  const char* before = std::getenv("SKYREND_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("SKYREND_HOME", home.c_str(), 1);
+  {
+    port::Port port;
+    port.options.disc = disc.paths.iso;
+    port.options.video = "software"; // no window is needed to start
+    testing::internal::CaptureStderr();
+    const bool ok = port.Init();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok) << err;
+    const std::string backup = home + "/saves/backup.bin";
+    EXPECT_EQ(port.options.backup, backup);
+    EXPECT_FALSE(port.temporaryBackup);
+    EXPECT_EQ(err, "backup: the saves are kept in '" + backup + "'\n");
+    EXPECT_EQ(port.StatePath(1), home + "/saves/state1.bin");
+    testing::internal::CaptureStderr();
+    port.Shutdown();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::filesystem::file_size(backup), 32768u) << "the image stays after the run";
+  }
+  if (before != nullptr)
+    setenv("SKYREND_HOME", saved.c_str(), 1);
+  else
+    unsetenv("SKYREND_HOME");
 }
 
 TEST(FrontendStartup, ShutdownReportsInOrderAndDumpsTheRam) {
