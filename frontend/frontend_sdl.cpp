@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontend/player_folder.h"
 #include "frontend/size_limits.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
+#include "runtime/block_database.h"
 #include "runtime/game.h"
 #include "runtime/recomp.h"
 
@@ -141,6 +143,15 @@ void Port::TakeSample(int16_t left, int16_t right) {
 }
 
 bool Port::Init() {
+  // A recording whose database could not be written at the end would cost
+  // the whole run: the place is checked first.
+  if (!options.recordBlocks.empty()) {
+    std::string message;
+    if (!vantor::CanWriteBlockDatabase(options.recordBlocks, message)) {
+      std::fprintf(stderr, "vantor: cannot record blocks: %s\n", message.c_str());
+      return false;
+    }
+  }
   machine = std::make_unique<vantor::machine::Machine>();
   vantor::RegisterGame();
   vantor::LoadFeatures(options.settings, options.features);
@@ -183,13 +194,19 @@ bool Port::Init() {
   }
   vantor::hle::Install(*machine, std::move(boot));
 
-  if (options.backup.empty()) {
+  if (options.backup.empty() && options.headless) {
+    // A test or tool run: its saves go with it.
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
       folder = "/tmp";
     options.backup = (folder / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
     temporaryBackup = true;
+  } else if (options.backup.empty()) {
+    // A player's run: the saves and the state slots go where the launcher
+    // keeps them.
+    options.backup = (PlayerFolder() / "saves" / "backup.bin").string();
+    std::fprintf(stderr, "backup: the saves are kept in '%s'\n", options.backup.c_str());
   }
   {
     std::error_code ignored;
@@ -197,7 +214,8 @@ bool Port::Init() {
     if (!folder.empty())
       std::filesystem::create_directories(folder, ignored);
   }
-  vantor::hle::OpenBackup(options.backup);
+  if (!vantor::hle::OpenBackup(options.backup))
+    return false; // the reason is said; the player's file stays as it was
 
   renderer = machine->renderer.get();
   const bool tryGpu = options.video == "gpu" || (options.video.empty() && !options.headless);

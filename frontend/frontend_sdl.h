@@ -56,6 +56,10 @@ struct Options {
   int32_t scale = 3;
 };
 
+// A state holds the machine's memories (4.2 MiB) and its records, under
+// 5 MiB in all: a larger file is no state and is refused unread.
+constexpr uint64_t kLargestState = uint64_t{8} << 20;
+
 // Where sound samples go once the window loop has opened the audio output.
 using AudioSinkFunction = void (*)(int16_t left, int16_t right, void* user);
 

@@ -1,6 +1,8 @@
 #include "frontend/program.h"
 
 #include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -248,6 +250,28 @@ CommandLine ParseCommandLine(Port& port, int argc, const char* const* argv) {
   return result;
 }
 
+namespace {
+
+// The signal that asked a headless run to stop, 0 while none has.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void RequestStop(int signal) { g_stopSignal = signal; }
+
+// SIGINT and SIGTERM end a headless run after the frame in progress, with
+// the shut-down of the frame limit: the movie is written, the hash log ends
+// with a whole line and a temporary backup image goes. A second signal ends
+// the process at once.
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
 int RunProgram(int argc, const char* const* argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "skyrend_app";
   Port port;
@@ -279,12 +303,16 @@ int RunProgram(int argc, const char* const* argv) {
     PrintUsage(stderr, program);
     return 2;
   }
+  // Caught from the start: a signal during start-up ends the run before
+  // its first frame, with the same shut-down.
+  if (port.options.headless)
+    StopOnSignals();
   if (!port.Init())
     return 1;
   int status = 0;
   if (port.options.headless) {
     uint64_t ran = 0;
-    while (!port.quit) {
+    while (!port.quit && g_stopSignal == 0) {
       port.RunFrame();
       ++ran;
       if (port.options.frames != 0 && ran >= port.options.frames)

@@ -8,11 +8,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "frontend/player_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kAppName[] = "Skyrend";
 constexpr char kUnstorablePath[] =
     "This file's path has a line break in it, which can't be stored. Rename the file or its folder and choose it "
     "again.";
@@ -33,27 +34,11 @@ bool SameKey(const char* a, const char* b) { return a != nullptr && b != nullptr
 
 } // namespace
 
-fs::path player_folder() {
-  const char* home = std::getenv("SKYREND_HOME");
-  if (home != nullptr && home[0] != '\0')
-    return fs::path(home);
-  if (char* pref = SDL_GetPrefPath("", kAppName)) {
-    fs::path folder(pref);
-    SDL_free(pref);
-    return folder;
-  }
-  return base_path() / "user";
-}
+// The game program keeps its saves in the same folder when no backup image
+// is named: one definition serves both.
+fs::path player_folder() { return port::PlayerFolder(); }
 
-fs::path base_path() {
-  const char* base = SDL_GetBasePath();
-  if (base != nullptr) {
-    std::error_code ec;
-    if (fs::is_directory(base, ec))
-      return fs::path(base);
-  }
-  return CurrentFolder();
-}
+fs::path base_path() { return port::BasePath(); }
 
 fs::path game_program_path() {
   const fs::path base = LauncherFolder();

@@ -1,6 +1,6 @@
 #include "launcher/desktop_entry.h"
 
-#include "settings/ini.h"
+#include "settings/player_file.h"
 
 namespace launcher {
 

@@ -115,7 +115,7 @@ void Install(machine::Machine& machine, BootImage image) {
 
 bool Active() { return g_bios.machine != nullptr; }
 
-void OpenBackup(const std::string& path) { g_backup.Open(path, bup::kImageSize); }
+bool OpenBackup(const std::string& path) { return g_backup.Open(path, bup::kImageSize); }
 
 void Serialize(Archive& archive) {
   archive.Tag(kTagBios);
