@@ -142,6 +142,7 @@ public:
   uint32_t clockRate = kClock320;
   bool clock352 = false;
   ScuState scu = {};
+  bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
   SmpcState smpc = {};
   std::vector<uint8_t> vdp1Ram;
   std::vector<uint8_t> framebuffers[2];
