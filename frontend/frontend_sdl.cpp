@@ -20,6 +20,7 @@ namespace port {
 namespace {
 
 constexpr uint32_t kFirstDataFad = 150; // logical sector 0 of the data track
+constexpr size_t kRawSectorBytes = 2352;
 constexpr uint32_t kWorkRamBytes = 1 << 20;
 
 uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -105,10 +106,21 @@ bool Port::ReadDataSector(uint32_t fad, uint8_t* out) const {
 }
 
 bool Port::ReadAudioAt(uint32_t fad, uint8_t* out) const {
-  for (const DiscImage::Track& track : files.image.tracks)
-    if (track.audio != 0 && track.firstFad <= fad && fad <= track.lastFad)
+  bool inTrack = false;
+  for (const DiscImage::Track& track : files.image.tracks) {
+    if (fad < track.firstFad || fad > track.lastFad)
+      continue;
+    if (track.audio != 0)
       return files.image.ReadRaw(track, fad - track.firstFad, out);
-  return false;
+    inTrack = true;
+  }
+  // A sheet with a file per track keeps each track's pregap (INDEX 00) at
+  // the start of its file, outside every track: it plays as silence, so a
+  // play across tracks goes on into the next.
+  if (inTrack || fad < kFirstDataFad || fad >= files.image.leadOut)
+    return false;
+  std::memset(out, 0, kRawSectorBytes);
+  return true;
 }
 
 void Port::Present(const uint32_t* pixels, uint32_t width, uint32_t height) {

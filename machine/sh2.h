@@ -113,6 +113,7 @@ struct SH2 {
   Sh2DmaChannel dma[2];
   uint32_t DMAOR;
   uint8_t CCR;
+  uint8_t dmaRunning; // bit c: channel c's transfer is under way; not saved (it ends within one write)
   uint64_t timerSync;
   uint8_t cacheArray[4096]; // big-endian, like guest memory
 

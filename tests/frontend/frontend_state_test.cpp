@@ -28,6 +28,10 @@ using Blob = std::vector<uint8_t>;
 using front_test::Running;
 
 const char kOtherVersion[] = "This state is from another version of the game program.";
+// In the machine section: its tag and eight memories, then the scheduler
+// values and the device records.
+constexpr size_t kNowAt = 4 + 8 * 8 + 2 * 1048576 + 3 * 524288 + 2 * 262144 + 4096;
+constexpr size_t kVideoRecordAt = kNowAt + 4 * 8 + 4 + 1 + 1 + 440 + 112;
 
 std::unique_ptr<Running> Start() {
   return std::make_unique<Running>(std::function<void(port::Port&)>{}, "movie_pads");
@@ -123,6 +127,12 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
       {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineOnly.size() / 2); }},
       {"the machine's tag wrong", [](Blob& b) { b[40] ^= 0xFF; }},
       {"the BIOS tag wrong, after the machine was read", [&](Blob& b) { b[biosAt] ^= 0xFF; }},
+      // Well formed but impossible: no machine holds these values.
+      {"the video record's V-blank flag 56", [&](Blob& b) { b[40 + kVideoRecordAt + 517] = 56; }},
+      {"the frame end line changed", [&](Blob& b) { b[40 + kVideoRecordAt + 540 + 21] = 0x10; }},
+      {"the high bit of the machine's time flipped", [&](Blob& b) { b[40 + kNowAt + 7] ^= 0x80; }},
+      {"the BIOS clock-change flag 2", [&](Blob& b) { b[biosAt + 4] = 2; }},
+      {"the BIOS clock mode 2", [&](Blob& b) { b[biosAt + 5] = 2; }},
       {"no end tag", [](Blob& b) { b.resize(b.size() - 4); }},
       {"the audio hash cut short", [](Blob& b) { b.resize(b.size() - 7); }},
       {"the end tag wrong", [](Blob& b) { b.back() ^= 0xFF; }},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "bios_rig.h"
@@ -214,4 +215,53 @@ TEST(BiosState, SectionRoundTripsAndChecksItsTag) {
   vantor::Archive shortened{&cut, 0, false, true};
   vantor::hle::Serialize(shortened);
   EXPECT_FALSE(shortened.ok);
+}
+
+// A flag byte other than 0 and 1, or a clock mode other than 0 and 1, is
+// no BIOS state: the load fails with one line and the BIOS keeps what it
+// held; both flag values and both modes load.
+TEST(BiosState, ImpossibleValuesAreRefused) {
+  BiosRig rig("bios_clock");
+  Boot(rig);
+  ASSERT_TRUE(rig.RunToAddress(rig.cpu(), 0x101C)); // pending, mode 0
+  std::vector<unsigned char> saved;
+  vantor::Archive out{&saved, 0, true, true};
+  vantor::hle::Serialize(out);
+  ASSERT_EQ(saved.size(), 17u);
+
+  struct Case {
+    const char* name;
+    size_t at;
+    unsigned char byte;
+    bool loads;
+  } const cases[] = {
+      {"flag 0", 4, 0, true},           {"flag 1", 4, 1, true},
+      {"flag 2", 4, 2, false},          {"flag 56", 4, 56, false},
+      {"mode 1", 5, 1, true},           {"mode 2", 5, 2, false},
+      {"mode with a high byte", 8, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> bytes = saved;
+    bytes[c.at] = c.byte;
+    vantor::Archive in{&bytes, 0, false, true};
+    testing::internal::CaptureStderr();
+    vantor::hle::Serialize(in);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(in.ok, c.loads);
+    std::vector<unsigned char> now;
+    vantor::Archive again{&now, 0, true, true};
+    vantor::hle::Serialize(again);
+    if (c.loads) {
+      EXPECT_EQ(now, bytes);
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(now, saved) << "the BIOS kept what it held";
+      EXPECT_EQ(message, "vantor: BIOS state not loaded: its clock-change flag or clock mode holds a value no BIOS "
+                         "has\n");
+    }
+    vantor::Archive back{&saved, 0, false, true};
+    vantor::hle::Serialize(back);
+    ASSERT_TRUE(back.ok);
+  }
 }
