@@ -189,7 +189,8 @@ private:
     const InstructionSite site{takenSlot ? "(target + 2u)" : Address(offset + 4), Through(int64_t{i} - 1)};
     std::string code;
     if (machine::AccessesMemory(kind)) {
-      MemoryStatement(kind, op, site, code);
+      if (!MemoryStatement(kind, op, site, code))
+        Missing(i);
       Line(code);
       if (!takenSlot)
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, LoadedRegister(kind, op), Acceptable(i)) +
@@ -204,9 +205,19 @@ private:
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, 0xFF, false) + " }");
       return;
     }
-    DataStatement(kind, op, site, code);
+    if (!DataStatement(kind, op, site, code))
+      Missing(i);
     if (!code.empty())
       Line(code);
+  }
+
+  // An instruction without a translation reached the emitter: the block
+  // cannot be emitted whole, and a block with a hole would run wrong.
+  [[noreturn]] void Missing(uint32_t i) const {
+    char text[160];
+    std::snprintf(text, sizeof text, "block %08X: instruction %u, %04X (%s), has no translation", Block().address, i,
+                  Opcode(i), machine::kOps[Kind(i)].mnemonic);
+    throw MissingTranslation(text);
   }
 
   // BT and BF: taken, they go on at a block of this code or leave at the
@@ -243,14 +254,22 @@ private:
     ++depth_;
     // The target and the condition come from the state at the branch.
     std::string target;
-    if (constantTarget)
+    switch (kind) {
+    case Op::BFS_disp: case Op::BTS_disp: case Op::BRA_disp: case Op::BSR_disp:
       target = Address(targetOffset);
-    else if (kind == Op::BRAF_Rm)
+      break;
+    case Op::BRAF_Rm:
       target = Address(offset + 4) + " + cpu.r[" + std::to_string(reg) + "]";
-    else if (kind == Op::RTS)
+      break;
+    case Op::RTS:
       target = "cpu.pr";
-    else
+      break;
+    case Op::JMP_AtRm: case Op::JSR_AtRm:
       target = "cpu.r[" + std::to_string(reg) + "]";
+      break;
+    default:
+      Missing(i);
+    }
     Line("const uint32_t target = " + target + ";");
     const bool call = kind == Op::BSR_disp || kind == Op::JSR_AtRm;
     if (call)

@@ -65,23 +65,24 @@ std::string CheckBlock(const DecodeTable& table, const GuestBlock& block) {
   // Translated code lives in high work RAM only.
   if ((block.address & 0xFFF00001u) != 0x06000000u)
     return "does not start at an even address of high work RAM";
+  // Every instruction, delay slots included, must have a translation: a
+  // block is translated whole or not at all.
   for (uint32_t i = 0; i < n; ++i) {
-    const uint16_t op = block.Opcode(i);
-    const Op kind = table.kinds[op];
+    const Op kind = table.kinds[block.Opcode(i)];
     if (machine::StopsBlock(kind))
       return "holds an instruction that ends a block";
     if (!Translatable(kind))
-      return "holds an instruction that runs only interpreted";
-    if (machine::HasDelaySlot(kind)) {
-      if (i + 1 >= n)
-        return "has a delayed branch without a usable slot";
-      const Op slot = table.kinds[block.Opcode(i + 1)];
-      if (machine::IllegalInSlot(slot) || machine::StopsBlock(slot))
-        return "has a delayed branch without a usable slot";
-      if (machine::AlwaysBranches(kind) && i + 2 != n)
-        return "goes on after an unconditional branch";
-      ++i; // the slot, checked above
-    }
+      return std::string("holds ") + machine::kOps[kind].mnemonic + ", which runs only interpreted";
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const Op kind = table.kinds[block.Opcode(i)];
+    if (!machine::HasDelaySlot(kind))
+      continue;
+    if (i + 1 >= n || machine::IllegalInSlot(table.kinds[block.Opcode(i + 1)]))
+      return "has a delayed branch without a usable slot";
+    if (machine::AlwaysBranches(kind) && i + 2 != n)
+      return "goes on after an unconditional branch";
+    ++i; // the slot
   }
   return {};
 }
