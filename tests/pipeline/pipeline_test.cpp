@@ -174,9 +174,9 @@ TEST_P(PipelineCompare, TranslatedRunLeavesTheSameMachineAsTheInterpretedOne) {
   ASSERT_TRUE(translated.BlockRuns(recompiled, interpretedRuns)) << translated.err;
   EXPECT_GT(translated.Statistic("vantor: blocks in build "), 0u) << translated.err;
   EXPECT_GT(translated.Statistic("vantor: calls made as calls "), 0u) << translated.err;
-  // Blocks that end in RTE or write SR stay with the interpreter; the
-  // interrupt handlers are the only such blocks that run often.
-  EXPECT_GE(recompiled, 9 * interpretedRuns) << translated.err;
+  // Every block the guests reach is translated, interrupt handlers ending in
+  // RTE included.
+  EXPECT_GE(recompiled, 99 * interpretedRuns) << translated.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Guests, PipelineCompare, testing::ValuesIn(kComparisons),

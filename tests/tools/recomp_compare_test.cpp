@@ -117,7 +117,7 @@ TEST(RecompCompare, RegisterBlocksAgreeOnRandomStates) {
   const char* const labels[] = {"blk_arith", "blk_shift",   "blk_compare",  "blk_div_a", "blk_div_b",
                                 "blk_div_signed", "blk_bfs", "blk_bt_mid", "blk_bsr_far", "blk_bsr_back",
                                 "blk_bra_far", "blk_braf",   "blk_48_sts",   "blk_47",    "blk_bsr_call",
-                                "blk_slot_mova"};
+                                "blk_slot_mova", "blk_flags"};
   for (const char* label : labels)
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(seed);
@@ -129,7 +129,7 @@ TEST(RecompCompare, RegisterBlocksAgreeOnRandomStates) {
 // bus, the ROM store, the mirror, post-increment and pre-decrement forms.
 TEST(RecompCompare, MemoryBlocksAgree) {
   for (const char* label : {"blk_load", "blk_store", "blk_jmp_lds", "blk_jmp_load", "blk_rts_pop", "blk_bra_lds",
-                            "blk_slot_literal"})
+                            "blk_slot_literal", "blk_gbr", "blk_gbr_io", "blk_control_stack", "blk_mac", "blk_rte"})
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       SCOPED_TRACE(seed);
       Start start = MemoryStart(seed);
@@ -361,6 +361,7 @@ TEST(RecompCompare, GuestCallsHandTheReturnAddressToTheRuntime) {
       {"blk_bsr_back", 4, 0xFF, 1},
       {"blk_bsr_call", 6, 0xFF, 1},
       {"blk_jsr_sts", 6, 4, 0},
+      {"blk_bsrf", 4, 0xFF, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

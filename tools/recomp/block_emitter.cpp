@@ -197,8 +197,9 @@ private:
              " }");
       return;
     }
-    if (kind == Op::LDC_Rm_SR) {
-      // Lowering the mask may let a pending interrupt in: stop after the LDC.
+    if (machine::WritesSr(kind)) {
+      // LDC Rm,SR. Lowering the mask may let a pending interrupt in: stop
+      // after the LDC.
       Line("cpu.sr = cpu.r[" + std::to_string(op >> 8 & 15) + "] & 0x3F3u;");
       Line("cpu.interruptPending = translated::Pending(cpu);");
       if (!takenSlot)
@@ -258,7 +259,7 @@ private:
     case Op::BFS_disp: case Op::BTS_disp: case Op::BRA_disp: case Op::BSR_disp:
       target = Address(targetOffset);
       break;
-    case Op::BRAF_Rm:
+    case Op::BRAF_Rm: case Op::BSRF_Rm:
       target = Address(offset + 4) + " + cpu.r[" + std::to_string(reg) + "]";
       break;
     case Op::RTS:
@@ -267,11 +268,25 @@ private:
     case Op::JMP_AtRm: case Op::JSR_AtRm:
       target = "cpu.r[" + std::to_string(reg) + "]";
       break;
+    case Op::RTE: {
+      // The return address, then SR, off the stack before the slot runs, so
+      // the slot runs under the restored SR; the reads see the count
+      // through the previous instruction and no interrupt test follows them
+      // (the epilogue makes it).
+      const std::string cycles = Through(int64_t{i} - 1);
+      Line("const uint32_t target = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("const uint32_t restored = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("cpu.sr = restored & 0x3F3u; cpu.interruptPending = translated::Pending(cpu);");
+      break;
+    }
     default:
       Missing(i);
     }
-    Line("const uint32_t target = " + target + ";");
-    const bool call = kind == Op::BSR_disp || kind == Op::JSR_AtRm;
+    if (!target.empty())
+      Line("const uint32_t target = " + target + ";");
+    const bool call = machine::kOps[kind].flow == machine::OpFlow::kCall;
     if (call)
       Line("cpu.pr = " + Address(offset + 4) + ";");
     const bool conditional = !machine::AlwaysBranches(kind);
