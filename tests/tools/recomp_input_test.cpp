@@ -167,6 +167,8 @@ TEST(RecompBlockList, TranslatesOnlyBlocksOfTheTranslatedForm) {
       {"low work RAM", Block(0x00204000, {0x000B, 0x0009}), false},
       {"odd address", Block(0x06004001, {0x000B, 0x0009}), false},
       {"high work RAM mirror", Block(0x26004000, {0x000B, 0x0009}), false},
+      {"the last instructions of high work RAM", Block(0x060FFFFC, {0x000B, 0x0009}), true},
+      {"past the end of high work RAM", Block(0x060FFFFE, {0x000B, 0x0009}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
