@@ -150,9 +150,11 @@ bool DataStatement(Op kind, uint16_t op, const InstructionSite& site, std::strin
     return true;
   case Op::DIV0U: code = "cpu.sr &= ~0x301u;"; return true;
   case Op::DIV1_Rm_Rn:
-    code = "{ const uint32_t divisor = " + rm + ", oldQ = cpu.sr >> 8 & 1u, mb = cpu.sr >> 9 & 1u, top = " + rn +
-           " >> 31; const uint32_t shifted = " + rn +
-           " << 1 | (cpu.sr & 1u); uint32_t carry; if (oldQ == mb) { " + rn +
+    // Rn shifts before Rm is added or subtracted, so DIV1 Rn,Rn uses the
+    // shifted value.
+    code = "{ const uint32_t oldQ = cpu.sr >> 8 & 1u, mb = cpu.sr >> 9 & 1u, top = " + rn +
+           " >> 31; const uint32_t shifted = " + rn + " << 1 | (cpu.sr & 1u); const uint32_t divisor = " +
+           (n == m ? std::string("shifted") : rm) + "; uint32_t carry; if (oldQ == mb) { " + rn +
            " = shifted - divisor; carry = shifted < divisor; } else { " + rn + " = shifted + divisor; carry = " + rn +
            " < shifted; } const uint32_t q = mb ^ top ^ carry; cpu.sr = (cpu.sr & ~0x101u) | q << 8 | "
            "static_cast<uint32_t>(q == mb); }";
