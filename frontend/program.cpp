@@ -201,6 +201,8 @@ int RunProgram(int argc, const char* const* argv) {
     PrintUsage(stderr, program);
     return 2;
   }
+  if (uint32_t mode = 0; !CpuRunMode(port.options.cpu, mode))
+    return 2;
   if (!port.Init())
     return 1;
   int status = 0;

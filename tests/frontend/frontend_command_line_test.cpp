@@ -213,6 +213,18 @@ TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
   }
 }
 
+// Every mode --help offers goes on to start-up (where only the missing disc
+// stops the run); any other is a command-line error.
+TEST(FrontendCommandLine, TheCpuModeMustBeOneTheHelpOffers) {
+  for (const char* mode : {"native", "free", "recomp", "interp", "pure"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(RunProgram({"--disc", "missing.iso", "--headless", "--cpu", mode}).status, 1);
+  }
+  const Outcome run = RunProgram({"--disc", "missing.iso", "--headless", "--cpu", "fast"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Unknown --cpu mode 'fast' (native, free, recomp, interp or pure)\n");
+}
+
 TEST(FrontendCommandLine, TheMenuScriptGoesOnToStartUp) {
   // Accepted like every other option: only the missing disc stops the run.
   const Outcome run = RunProgram({"--disc", "missing.iso", "--headless", "--menu", "30:ss"});

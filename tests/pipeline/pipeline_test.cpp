@@ -218,25 +218,43 @@ TEST(PipelineGuests, RunAsMeant) {
   EXPECT_GT(BigEndianAt(run.high, state + 16), 250u * kFrames) << "H-blank interrupts";
 }
 
-// The processor mode option is stored and read by nothing: every mode runs
-// the translated code exactly as the default does.
+// --cpu reaches the runtime. native runs the translations; free interprets
+// the same entries block by block and so must leave the same machine frame
+// by frame; recomp, interp and pure run no translated code (no block record
+// has a handler) and leave the machine the program without translations
+// leaves in the same mode.
 class PipelineModes : public testing::TestWithParam<const char*> {};
 
-TEST_P(PipelineModes, EveryCpuModeRunsLikeNative) {
+TEST_P(PipelineModes, CpuModesChooseBetweenTranslatedAndInterpretedCode) {
   const char* const stem = GetParam();
   test_disc::TempFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  const RunResult native = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "native");
+  const RunResult native = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "native", "--cpu native");
   ASSERT_EQ(native.status, 0) << native.err;
-  for (const char* mode : {"free", "recomp", "interp", "pure"}) {
+  unsigned long long nativeRecompiled = 0, nativeInterpreted = 0;
+  ASSERT_TRUE(native.BlockRuns(nativeRecompiled, nativeInterpreted)) << native.err;
+  EXPECT_GT(nativeRecompiled, 0u);
+  const RunResult byDefault = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "default");
+  ExpectSameMachine(native, byDefault, "no --cpu");
+
+  const RunResult free = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "free", "--cpu free");
+  ASSERT_EQ(free.status, 0) << free.err;
+  ExpectSameMachine(native, free, "--cpu free");
+  unsigned long long recompiled = 0, interpreted = 0;
+  ASSERT_TRUE(free.BlockRuns(recompiled, interpreted)) << free.err;
+  EXPECT_EQ(recompiled, 0u);
+  EXPECT_EQ(interpreted, nativeRecompiled + nativeInterpreted);
+
+  const RunResult reference =
+      RunProgram(PIPELINE_INTERPRETED, stem, folder.path, "reference", "--cpu interp");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  for (const char* mode : {"recomp", "interp", "pure"}) {
     const RunResult run = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, mode, std::string("--cpu ") + mode);
     ASSERT_EQ(run.status, 0) << run.err;
-    ExpectSameMachine(native, run, std::string("--cpu ") + mode);
-    unsigned long long nativeRecompiled = 0, nativeInterpreted = 0, recompiled = 0, interpreted = 0;
-    ASSERT_TRUE(native.BlockRuns(nativeRecompiled, nativeInterpreted));
+    ExpectSameMachine(reference, run, std::string("--cpu ") + mode);
     ASSERT_TRUE(run.BlockRuns(recompiled, interpreted)) << run.err;
-    EXPECT_EQ(recompiled, nativeRecompiled) << mode;
-    EXPECT_EQ(interpreted, nativeInterpreted) << mode;
+    EXPECT_EQ(recompiled, 0u) << mode;
+    EXPECT_GT(interpreted, 0u) << mode;
   }
 }
 
