@@ -135,6 +135,7 @@ const Comparison kComparisons[] = {
     {"CallsAndInterruptsAsBlocks", "pipeline_calls", "VANTOR_NO_FUNCTIONS=1", true},
     {"FixedWorkAsBlocks", "pipeline_work", "VANTOR_NO_FUNCTIONS=1", true},
     {"FixedWorkAsFunctions", "pipeline_work", "", false},
+    {"CompiledStyleAsBlocks", "pipeline_compiled", "VANTOR_NO_FUNCTIONS=1", true},
 };
 
 std::string LastLines(const std::string& text, int count) {
@@ -201,6 +202,9 @@ TEST(PipelineGuests, RunAsMeant) {
       {"pipeline_work", 12, kFrames, "V-blank interrupts"},
       {"pipeline_work", 20, kFrames, "timer 0 interrupts"},
       {"pipeline_work", 24, 0, "unexpected interrupts"},
+      {"pipeline_compiled", 0, kFrames, "V-blank interrupts"},
+      {"pipeline_compiled", 48, 0, "lock byte released"},
+      {"pipeline_compiled", 56, 0, "unexpected interrupts"},
   };
   std::string stem;
   RunResult run;
@@ -216,6 +220,31 @@ TEST(PipelineGuests, RunAsMeant) {
   }
   // Every H-blank but those that came while another interrupt was served.
   EXPECT_GT(BigEndianAt(run.high, state + 16), 250u * kFrames) << "H-blank interrupts";
+}
+
+// The compiled-style guest through the whole pipeline: recorded, translated
+// and rebuilt, it runs almost every block translated, functions included,
+// and its work comes out as the interpreter's (the frame-by-frame
+// comparison of its blocks is one of the comparisons above).
+TEST(PipelineCompiledStyle, RunsTranslatedAlmostEntirely) {
+  test_disc::TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const RunResult translated = RunProgram(PIPELINE_TRANSLATED, "pipeline_compiled", folder.path, "translated");
+  const RunResult interpreted = RunProgram(PIPELINE_INTERPRETED, "pipeline_compiled", folder.path, "interpreted");
+  ASSERT_EQ(translated.status, 0) << translated.err;
+  ASSERT_EQ(interpreted.status, 0) << interpreted.err;
+  unsigned long long recompiled = 0, interpretedRuns = 0;
+  ASSERT_TRUE(translated.BlockRuns(recompiled, interpretedRuns)) << translated.err;
+  EXPECT_GE(recompiled, 99 * interpretedRuns) << translated.err;
+  EXPECT_GT(recompiled, 0u);
+  EXPECT_GT(translated.Statistic("vantor: blocks in build "), 0u) << translated.err;
+  // The frame's results (every word of the state block but the lock) are
+  // the interpreter's once the last frame has been worked.
+  const uint32_t state = testing_support::LoadGuest("pipeline_compiled").Symbol("state") - kHighRamBase;
+  for (uint32_t offset = 0; offset < 64; offset += 4) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(BigEndianAt(translated.high, state + offset), BigEndianAt(interpreted.high, state + offset));
+  }
 }
 
 // --cpu reaches the runtime. native runs the translations; free interprets
@@ -258,7 +287,7 @@ TEST_P(PipelineModes, CpuModesChooseBetweenTranslatedAndInterpretedCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guests, PipelineModes, testing::Values("pipeline_calls", "pipeline_work"),
+INSTANTIATE_TEST_SUITE_P(Guests, PipelineModes, testing::Values("pipeline_calls", "pipeline_work", "pipeline_compiled"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
