@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "frontend/player_folder.h"
 #include "frontend/size_limits.h"
@@ -76,6 +77,23 @@ std::vector<uint32_t> ParseSyncPoints(const char* text) {
       ++cursor;
   }
   return points;
+}
+
+bool CpuRunMode(const std::string& name, uint32_t& mode) {
+  // pure, the interpreter instruction by instruction, is the runtime's
+  // interp mode: there is no plainer way to run the guest.
+  static constexpr struct {
+    std::string_view name;
+    uint32_t mode;
+  } kModes[] = {{"native", vantor::kModeNative}, {"free", vantor::kModeFree}, {"recomp", vantor::kModeRecomp},
+                {"interp", vantor::kModeInterp}, {"pure", vantor::kModeInterp}};
+  for (const auto& known : kModes) {
+    if (known.name == name) {
+      mode = known.mode;
+      return true;
+    }
+  }
+  return false;
 }
 
 Port::Port() = default;
@@ -294,7 +312,10 @@ bool Port::Init() {
     hashLog = std::fopen(options.hashLog.c_str(), "w");
 
   vantor::Options runtime;
-  runtime.mode = 2;
+  if (!CpuRunMode(options.cpu, runtime.mode)) {
+    std::fprintf(stderr, "Unknown --cpu mode '%s' (native, free, recomp, interp or pure)\n", options.cpu.c_str());
+    return false;
+  }
   runtime.recordBlocksPath = options.recordBlocks;
   runtime.stats = options.stats;
   runtime.syncPoints = ParseSyncPoints(std::getenv("VANTOR_SYNC_POINTS"));

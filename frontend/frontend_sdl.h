@@ -143,6 +143,9 @@ uint32_t WideColumns(float aspect);
 float WidePictureAspect(uint32_t columns);
 // VANTOR_SYNC_POINTS: hexadecimal addresses separated by commas or blanks.
 std::vector<uint32_t> ParseSyncPoints(const char* text);
+// The runtime's run mode that --cpu names; false for a name it does not
+// know.
+bool CpuRunMode(const std::string& name, uint32_t& mode);
 
 // window.cpp: the window loop
 int RunWindowed(Port& port);

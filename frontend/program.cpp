@@ -23,11 +23,12 @@ const char* const kUsage[] = {
     "  --bios PATH            not used: this build starts the game with its own start-up code",
     "  --backup PATH          the backup memory image with the game's saves (default: a temporary one,",
     "                         removed at exit); the save-state slots lie in its folder",
-    "  --cpu MODE             how the game's SH-2 code runs: native (default) | free | recomp | interp",
+    "  --cpu MODE             how the SH-2 code runs: native (default) | free | recomp | interp | pure",
     "                         native: the translated code; the interpreter where no translation applies",
     "                         free:   as native, but every block interpreted (a reference for native)",
-    "                         recomp: block by block without native guest calls or resume points",
+    "                         recomp: no translated code; blocks interpreted, no guest calls or resumes",
     "                         interp: the interpreter instruction by instruction, no translated block",
+    "                         pure:   the same as interp",
     "  --dump-decode PATH     write the SH-2 decode table for the translator (skyrend-recomp) and exit",
     "  --record-blocks PATH   add every newly reached code block to this block database",
     "  --features A,B         switch optional features on (-NAME: off)",
@@ -301,6 +302,12 @@ int RunProgram(int argc, const char* const* argv) {
   }
   if (port.options.disc.empty()) {
     PrintUsage(stderr, program);
+    return 2;
+  }
+  if (uint32_t mode = 0; !CpuRunMode(port.options.cpu, mode)) {
+    PrintUsage(stderr, program);
+    std::fprintf(stderr, "%s: --cpu takes native, free, recomp, interp or pure, not '%s'\n", program,
+                 port.options.cpu.c_str());
     return 2;
   }
   // Caught from the start: a signal during start-up ends the run before

@@ -266,10 +266,11 @@ TEST(FrontendCommandLine, UsageTellsWhatTheDoNothingOptionsDo) {
   EXPECT_NE(usage.find("  --bios PATH            not used: this build starts the game with its own start-up code\n"),
             std::string::npos);
   EXPECT_NE(usage.find("  --video-stats          no effect in this build"), std::string::npos);
-  // The modes of --cpu are the runtime's, native first as the default.
-  EXPECT_NE(usage.find("native (default) | free | recomp | interp\n"), std::string::npos);
+  // The modes of --cpu are the runtime's, native first as the default;
+  // pure is another name of interp.
+  EXPECT_NE(usage.find("native (default) | free | recomp | interp | pure\n"), std::string::npos);
   EXPECT_NE(usage.find("interp: the interpreter instruction by instruction, no translated block"), std::string::npos);
-  EXPECT_EQ(usage.find("pure"), std::string::npos) << "the runtime has no such mode";
+  EXPECT_NE(usage.find("pure:   the same as interp"), std::string::npos);
 }
 
 TEST(FrontendCommandLine, HelpPrintsTheUsageToStandardOutput) {
@@ -332,6 +333,21 @@ TEST(FrontendCommandLine, BadLinesGiveTheUsageAndStatusTwo) {
     EXPECT_EQ(run.err, usage);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Every mode --help offers goes on to start-up (where only the missing disc
+// stops the run); any other is a command-line error.
+TEST(FrontendCommandLine, TheCpuModeMustBeOneTheHelpOffers) {
+  for (const char* mode : {"native", "free", "recomp", "interp", "pure"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(RunProgram({"--disc", "missing.iso", "--headless", "--cpu", mode}).status, 1);
+  }
+  const Outcome run = RunProgram({"--disc", "missing.iso", "--headless", "--cpu", "fast"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("Usage: ", 0), 0u) << run.err;
+  const std::string last = "--cpu takes native, free, recomp, interp or pure, not 'fast'\n";
+  ASSERT_GE(run.err.size(), last.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
 }
 
 TEST(FrontendCommandLine, TheMenuScriptGoesOnToStartUp) {

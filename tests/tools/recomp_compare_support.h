@@ -97,4 +97,11 @@ struct Side {
 // epoch must agree between the two sides.
 void ExpectSameState(Side& translated, Side& interpreted);
 
+// The interpreter over one block of count instructions (code, at guest
+// address start), stopping where translated code leaves: after a taken
+// branch, once an interrupt is pending, at the block's end, and at a branch
+// to the block's start once the limit is reached (with the resume field
+// set, as translated code sets it).
+void InterpretBlock(SH2& cpu, const uint8_t* code, uint32_t start, uint32_t count, uint64_t limit);
+
 } // namespace recomp_compare
