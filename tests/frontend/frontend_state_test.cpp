@@ -344,17 +344,6 @@ TEST(FrontendState, TheResetPointKeepsTheLastStateSet) {
   EXPECT_EQ(RunOn(run->port, 5), fromSecond) << "the reset point stays for another try";
 }
 
-// The hash of each frame in the game program's hash log, by frame number.
-std::map<uint64_t, std::string> LoggedHashes(const std::string& path) {
-  std::map<uint64_t, std::string> hashes;
-  std::ifstream in(path);
-  uint64_t frame = 0;
-  std::string hash;
-  while (in >> frame >> hash)
-    hashes[frame] = hash;
-  return hashes;
-}
-
 TEST(FrontendState, TheProgramsStateListsAndResetTestGoBackInTime) {
   front_test::PatternDisc disc({}, "movie_pads");
   const std::string log = disc.folder.File("hashes.txt");
@@ -364,7 +353,7 @@ TEST(FrontendState, TheProgramsStateListsAndResetTestGoBackInTime) {
                          "3:" + state, "--state-load", "8:" + state, "--reset-test", "12:16"});
   ASSERT_EQ(app.status, 0) << app.err;
   EXPECT_TRUE(std::filesystem::exists(state));
-  const std::map<uint64_t, std::string> hashes = LoggedHashes(log);
+  const std::map<uint64_t, std::string> hashes = front_test::LoggedHashes(log);
   ASSERT_EQ(hashes.size(), 20u);
   // Loaded before frame 8's machine frame: frame 8 runs as frame 3 did.
   for (uint64_t i = 0; i < 4; ++i)
