@@ -194,12 +194,17 @@ bool Port::Init() {
       std::fprintf(stderr, "%s\n", files.error.c_str());
     return false;
   }
-  vantor::music::SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
+  // Each reader once, into the machine; the game module reads the pads and
+  // the data sectors through the machine's.
+  machine->music.SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
                           [this](int track, unsigned int sector, unsigned char* out) {
                             return files.ReadAudioSector(track, sector, out);
                           }});
-  vantor::SetDiscSectorReader([this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); });
-  vantor::SetPadReader([this](int player) { return PadWord(player); });
+  machine->music.SetSectorReader([this](unsigned int fad, unsigned char* out) { return ReadAudioAt(fad, out); });
+  machine->readPad = [this](int player) { return PadWord(player); };
+  machine->readSector = [this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); };
+  vantor::SetDiscSectorReader(machine->readSector);
+  vantor::SetPadReader(machine->readPad);
   vantor::SetDiscFileReader(
       [this](const std::string& name, std::vector<uint8_t>& out) { return files.Read(name, out); });
 
@@ -208,9 +213,6 @@ bool Port::Init() {
     machine->tracks.push_back({static_cast<uint8_t>(track.number & 0xFF), static_cast<uint8_t>(track.audio ? 0 : 4),
                                track.firstFad, track.lastFad});
   machine->leadOut = files.image.leadOut;
-  machine->readPad = [this](int player) { return PadWord(player); };
-  machine->readSector = [this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); };
-  vantor::music::SetSectorReader([this](unsigned int fad, unsigned char* out) { return ReadAudioAt(fad, out); });
 
   if (!options.bios.empty())
     std::fputs("(--bios is not used: this build has its own start-up code)\n", stderr);
@@ -244,7 +246,7 @@ bool Port::Init() {
     if (!folder.empty())
       std::filesystem::create_directories(folder, ignored);
   }
-  if (!vantor::hle::OpenBackup(options.backup))
+  if (!vantor::hle::OpenBackup(*machine, options.backup))
     return false; // the reason is said; the player's file stays as it was
 
   renderer = machine->renderer.get();
@@ -300,7 +302,9 @@ bool Port::Init() {
     renderer->SetMode(vantor::video::Renderer::kSoftware, present, nullptr);
   }
 
-  machine->chip->cdSource = vantor::music::Next;
+  machine->chip->cdSource = [player = &machine->music](int16_t& left, int16_t& right) {
+    return player->Next(left, right);
+  };
   machine->chip->sampleSink = [this](int16_t left, int16_t right) { TakeSample(left, right); };
   machine->Reset(true);
 

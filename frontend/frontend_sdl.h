@@ -94,7 +94,9 @@ public:
   std::string StatePath(int slot) const;
   bool SetResetPoint(std::string& message);
   bool GoToResetPoint(std::string& message);
-  // The state body after the header, in the archive's direction.
+  // The state body after the header, in the archive's direction: the
+  // machine's sections, then the front end's own items through the machine,
+  // which undoes them with itself when a load fails.
   void SerializeBody(vantor::Archive& archive);
 
   // movie.cpp: the state hash and screenshots

@@ -96,7 +96,7 @@ void CdStatusReport(Machine& m, uint16_t first) {
 uint32_t CdBuffered(const Machine& m) { return std::min(m.cd.sectorCount, kCdBufferSectors); }
 
 void Machine::CdReset() {
-  music::Stop();
+  music.Stop();
   std::memset(&cd, 0, sizeof cd);
   cd.status = kCdPause;
   cd.hirq = kHirqAfterReset;
@@ -193,10 +193,10 @@ void Machine::CdPeriodic() {
     cd.hirq |= kHirqScdq;
   const uint16_t periodic = static_cast<uint16_t>((cd.status | 0x20) << 8 | 0x80);
 
-  if (music::SectorPlayback()) {
+  if (music.SectorPlayback()) {
     // CD audio: the player keeps the position; its end is the play's end.
-    cd.fad = music::CurrentFAD();
-    if (cd.reading && music::GetState() != music::kPlaying) {
+    cd.fad = music.CurrentFAD();
+    if (cd.reading && music.GetState() != music::kPlaying) {
       cd.hirq |= kHirqPend;
       cd.reading = false;
       cd.status = kCdPause;

@@ -308,7 +308,7 @@ void Attach(machine::Machine& console, const Options& options) {
   rt.regions[kRegionLow] = {kRamLowBase, kRamSize, console.ramLow, std::vector<Entry*>(kRamSize / 2)};
   rt.regions[kRegionRom] = {kRomBase, kRomSize, console.rom, std::vector<Entry*>(kRomSize / 2)};
 
-  rt.hleActive = hle::Active();
+  rt.hleActive = hle::Active(console);
   g_ramHigh = console.ramHigh;
   g_ramLow = console.ramLow;
   g_rom = console.rom;

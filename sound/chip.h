@@ -22,7 +22,7 @@ namespace vantor::sound {
 using SampleSink = std::function<void(int16_t left, int16_t right)>;
 using LevelSink = std::function<void(uint8_t level)>;
 using MainCpuLine = std::function<void(bool raised)>;
-using CdAudioSource = bool (*)(int16_t& left, int16_t& right);
+using CdAudioSource = std::function<bool(int16_t& left, int16_t& right)>;
 
 // Envelope states.
 constexpr uint8_t kAttack = 0, kDecay1 = 1, kDecay2 = 2, kRelease = 3;
@@ -235,7 +235,7 @@ public:
   SampleSink sampleSink;   // installed by the front end
   LevelSink levelSink;     // 68000 interrupt level, installed by the machine
   MainCpuLine mainCpuLine; // main-CPU interrupt line, installed by the machine
-  CdAudioSource cdSource = nullptr; // installed by the front end
+  CdAudioSource cdSource;  // installed by the front end
   uint8_t interpolation = 1;
   uint8_t output = 1;
   uint8_t* soundRam;

@@ -105,11 +105,14 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
   run->port.SaveStateData(good);
   RunOn(run->port, 4); // the blobs below would take the game back, were they read
 
-  // Where the BIOS section begins: right after the machine's.
-  Blob machineOnly;
-  vantor::Archive archive{&machineOnly, 0, true, true};
-  run->port.machine->Serialize(archive);
-  const size_t biosAt = 40 + machineOnly.size();
+  // Where the BIOS section begins: right after the machine's own, before
+  // the CD-audio player's, the audio hash and the end tag.
+  Blob sections;
+  vantor::Archive archive{&sections, 0, true, true};
+  run->port.machine->bios.Serialize(archive);
+  run->port.machine->music.Serialize(archive);
+  const size_t biosAt = good.size() - 12 - sections.size();
+  const size_t machineBytes = biosAt - 40;
 
   struct Case {
     const char* name;
@@ -124,7 +127,7 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
       {"another game", [](Blob& b) { b[8] = 'S'; }},
       {"an id without its zero byte", [](Blob& b) { b[15] = 'x'; }},
       {"a longer id", [](Blob& b) { b[15] = '2'; b[16] = '\0'; }},
-      {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineOnly.size() / 2); }},
+      {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineBytes / 2); }},
       {"the machine's tag wrong", [](Blob& b) { b[40] ^= 0xFF; }},
       {"the BIOS tag wrong, after the machine was read", [&](Blob& b) { b[biosAt] ^= 0xFF; }},
       // Well formed but impossible: no machine holds these values.

@@ -56,7 +56,7 @@ protected:
     image.program = program.bytes;
     image.loadAddress = kLoadAddress;
     vantor::hle::Install(*console, image);
-    vantor::hle::OpenBackup("");
+    vantor::hle::OpenBackup(*console, "");
     console->Reset(true);
     for (size_t i = 0; i < program.bytes.size(); ++i)
       console->ramHigh[(kLoadAddress & 0xFFFFF) + i] = program.bytes[i];
