@@ -18,6 +18,12 @@ constexpr uint32_t kBackRows = 512;
 constexpr uint32_t kColorCount = 2048;
 constexpr uint32_t kFloorEntries = 512;
 constexpr uint32_t kFloorFloats = 8; // per entry: x0, y0, x1, y1, kind, 0, 0, 0
+// What one frame holds of VDP1 work at most, whatever a program does (one
+// that starts draws in a loop starts tens of thousands a frame): VRAM
+// copies, shared by draws whose texels are unchanged, and quads, enough for
+// a whole command table of polylines.
+constexpr uint32_t kMaxFrameSnapshots = 16;
+constexpr uint32_t kMaxFrameQuads = 65536;
 
 // Kinds of a floor entry.
 constexpr float kFloorTransparent = 0.0f;
@@ -27,7 +33,7 @@ constexpr float kFloorImage = 2.0f;
 struct Frame {
   std::vector<Vdp1Event> events;
   std::vector<Quad> quads;
-  std::vector<std::vector<uint8_t>> snapshots; // one VDP1 VRAM copy per draw
+  std::vector<std::vector<uint8_t>> snapshots; // VDP1 VRAM copies the draws read their texels from
   uint32_t spriteWidth = 0;
   uint32_t spriteHeight = 0;
   uint8_t reset = 0; // a state was loaded: start from blank sprite framebuffers

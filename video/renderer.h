@@ -207,12 +207,14 @@ public:
   void Vdp1Erase();
   void Vdp1EndDraw();
   void Vdp1Swap();
+  bool RoomForQuad(); // false (and counted) once the frame holds its most quads
   float VisibleWidth() const; // the 4:3 picture's width in VDP1 dots
 
   // GPU-mode state (vdp1.cpp, gpu_frame.cpp).
   Frame frame;
   uint32_t drawStart = 0;                 // quads in the frame when the current draw began
   uint64_t gpuUnsupportedCommands = 0;    // drawing modes the GPU draws as plain colours
+  uint64_t gpuDroppedQuads = 0;           // quads past the most one frame holds
   std::vector<uint32_t> layerImages[5];   // RBG0, NBG0-NBG3
   std::vector<uint8_t> windowImage;       // the sprite window per dot
   std::vector<uint32_t> backColors;       // per picture row
