@@ -140,7 +140,7 @@ void Renderer::GpuEndFrame() {
   const uint32_t lw = LayerImageWidth();
   if (frameCallback && windowImage.size() == static_cast<size_t>(lw) * height) {
     const uint32_t m = LineMargin();
-    const uint32_t wide = 2 * wideMargin;
+    const uint32_t wide = 2 * WideMargin();
     const bool halfSprites =
         (vdp2.horizontalRes & 4) || ((vdp2.horizontalRes & 6) == 2 && !vdp1.tvmBit2 && !vdp1.tvm8Bit);
     frame.spriteWidth = (halfSprites ? width / 2 : width) + wide;

@@ -128,7 +128,8 @@ public:
   void LayersPrepareLine(uint32_t line);
   void LayersFinishLine();
   bool NormalLine(uint32_t layer, int yOffset);
-  uint32_t LineMargin() const;
+  uint32_t WideMargin() const; // the wide margin in VDP1 dots, as every part of a GPU frame uses it
+  uint32_t LineMargin() const; // the same in layer dots (doubled above 352 dots)
 
   // rotation.cpp: the rotation background RBG0 and its floor lines
   void LayersBeforeLine();

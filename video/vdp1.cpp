@@ -118,7 +118,7 @@ void Renderer::Vdp1Command(const Command& command) {
 void Renderer::Vdp1AddQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, uint16_t flags,
                            const uint16_t* gouraud) {
   const CoordS32 p[4] = {a, b, c, d};
-  const int32_t margin = static_cast<int32_t>(wideMargin);
+  const int32_t margin = static_cast<int32_t>(WideMargin());
   const int32_t sx = systemClip[0], sy = systemClip[1];
   bool left = true, right = true, above = true, below = true;
   for (const CoordS32& q : p) {
@@ -221,9 +221,10 @@ void Renderer::Vdp1FinishQuad(Quad& quad, const Command& command, uint16_t flags
 // relative to the 4:3 picture, but clip edges on the 4:3 edges stretch to
 // the edges of the wide area.
 void Renderer::WidenQuad(Quad& quad) const {
-  if (!wideMargin)
+  const uint32_t margin = WideMargin();
+  if (!margin)
     return;
-  const float m = static_cast<float>(wideMargin);
+  const float m = static_cast<float>(margin);
   const float visible = VisibleWidth();
   for (auto& corner : quad.corners)
     corner[0] += m;
@@ -248,7 +249,7 @@ void Renderer::Vdp1Erase() {
   if (top >= bottom)
     return;
   if (left == 0 && static_cast<float>(right) >= VisibleWidth())
-    right += 2 * wideMargin;
+    right += 2 * WideMargin();
 
   frame.events.push_back({Vdp1Event::kErase, static_cast<uint32_t>(frame.quads.size()), 1, 0});
   Quad& quad = frame.quads.emplace_back();
