@@ -95,6 +95,7 @@ ComposeUniforms Uniforms(const Frame& f, uint32_t scale, uint32_t outputHeight) 
       u.misc[0] |= 1 << c;
   u.misc[1] = static_cast<int32_t>(SampleCount(f.spriteHeight, scale, outputHeight));
   u.misc[2] = static_cast<int32_t>(f.margin);
+  u.misc[3] = f.spriteWindowAreas;
   for (int c = 0; c < 7; ++c)
     for (int i = 0; i < 3; ++i)
       u.colorOffset[c][i] = static_cast<float>(f.colorOffset[c][i]) / 255.0f;

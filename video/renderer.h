@@ -150,6 +150,7 @@ public:
   void SplitLine(uint32_t layer, uint32_t line, uint32_t* row) const;
   void GpuEndFrame();
   uint32_t LayerImageWidth() const;
+  const uint8_t* SpriteWindowDots(uint32_t layer) const; // null while the layer's sprite window is off
   void GpuResetFrame(); // after a state load: the frame starts over
 
   // windows.cpp: per-dot window masks
@@ -186,6 +187,9 @@ public:
   NormalLineState nbgLines[4];
   CellCache cellCaches[6];                // rotation parameter sets A and B, then NBG0-NBG3
   uint8_t windowMasks[7][kLineDots] = {}; // RBG0, NBG0-NBG3, rotation parameters, sprite
+  // GPU mode: per background layer (RBG0, NBG0-NBG3) with the sprite window
+  // on, 1 where the sprite window decides whether the dot shows.
+  uint8_t spriteWindowDots[5][kLineDots] = {};
   uint32_t backColor = 0;                 // this line's back-screen colour, bit 31 = its MSB
   // Lines drawn without a feature they ask for: sprites (framebuffer
   // rotation), RBG0, NBG0-NBG3, composition (colour calculation).
