@@ -105,15 +105,19 @@ int FloorSample(vec2 t, out vec4 result) {
   uint nameIndex = (((ux >> 3) & 63u) >> fc) + ((((uy >> 3) & 63u) >> fc) << (6u - fc));
   uint pageAddress = base + (page << ((fc != 0u ? 11u : 13u) + twoWord));
 
+  // A name or a dot that RBG0 may not read gives dot data 0 without
+  // palette bits, as the VDP2 line drawer reads it.
   uint number;
   uint palette;
   bool special;
   bool flipH = false;
   bool flipV = false;
+  bool readable;
   if (twoWord != 0u) {
     uint at = pageAddress + nameIndex * 4u;
-    uint first = BankOpen(at, 0) ? VramWord(at) : 0u;
-    uint second = BankOpen(at + 2u, 0) ? VramWord(at + 2u) : 0u;
+    readable = BankOpen(at, 0);
+    uint first = readable ? VramWord(at) : 0u;
+    uint second = readable ? VramWord(at + 2u) : 0u;
     number = second & 0x7FFFu;
     palette = first & 127u;
     special = (first & 0x2000u) != 0u;
@@ -121,7 +125,8 @@ int FloorSample(vec2 t, out vec4 result) {
     flipV = (first & 0x8000u) != 0u;
   } else {
     uint at = pageAddress + nameIndex * 2u;
-    uint word = BankOpen(at, 0) ? VramWord(at) : 0u;
+    readable = BankOpen(at, 0);
+    uint word = readable ? VramWord(at) : 0u;
     uint supplement = uint(floorMore.y);
     uint s = 2u * fc + (extended ? 2u : 0u);
     number = (word & (extended ? 0xFFFu : 0x3FFu)) << (2u * fc);
@@ -150,18 +155,17 @@ int FloorSample(vec2 t, out vec4 result) {
     cell ^= fc << 1;
   }
   uint row = ((number + (wide ? cell << 1 : cell)) << 5) + dotY * (wide ? 8u : 4u);
-  uint dot;
-  if (wide) {
-    uint at = row + dotX;
-    dot = BankOpen(at, 4) ? VramByte(at) : 0u;
-  } else {
-    uint at = row + dotX / 2u;
-    uint b = BankOpen(at, 4) ? VramByte(at) : 0u;
-    dot = (dotX & 1u) == 0u ? (b >> 4) : (b & 15u);
+  uint at = (row + (wide ? dotX : dotX / 2u)) & 0x7FFFFu;
+  readable = readable && BankOpen(at, 4);
+  uint dot = 0u;
+  if (readable) {
+    uint b = VramByte(at);
+    dot = wide ? b : ((dotX & 1u) == 0u ? (b >> 4) : (b & 15u));
   }
   if (dot == 0u && dotZeroClear)
     return 0;
-  uint index = uint(floorMore.x) + (wide ? (((palette << 4) & 0x700u) | dot) : ((palette << 4) | dot));
+  uint bits = readable ? (wide ? (palette << 4) & 0x700u : palette << 4) : 0u;
+  uint index = uint(floorMore.x) + (bits | dot);
   int priority = floorSize.w;
   if (specialMode)
     priority = (priority & ~1) | (special ? 1 : 0);
