@@ -6,40 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "video/renderer.h"
+#include "video/video_rig.h"
 
 namespace {
 
 using vantor::video::Renderer;
 
-struct Rig {
-  std::vector<uint8_t> vdp1 = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> fb0 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> fb1 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> vdp2 = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> cram = std::vector<uint8_t>(4096);
-  std::unique_ptr<Renderer> renderer;
+struct Rig : video_testing::VideoRig {
   uint64_t pictures = 0;
-
-  Rig() {
-    renderer = std::make_unique<Renderer>(
-        vantor::video::Memory{vdp1.data(), fb0.data(), fb1.data(), vdp2.data(), cram.data()});
-    renderer->SetMode(Renderer::kSoftware, [this](const uint32_t*, uint32_t, uint32_t) { ++pictures; }, nullptr);
-    for (uint32_t offset = 0; offset < 512; offset += 2)
-      renderer->WriteVdp2Reg(offset, 0);
-  }
-  void Reg(uint32_t offset, uint16_t value) { renderer->WriteVdp2Reg(offset, value); }
-  static void Poke16(std::vector<uint8_t>& memory, uint32_t address, uint16_t value) {
-    memory[address] = static_cast<uint8_t>(value >> 8);
-    memory[address + 1] = static_cast<uint8_t>(value);
-  }
-  void Poke32(uint32_t address, uint32_t value) {
-    Poke16(vdp2, address, static_cast<uint16_t>(value >> 16));
-    Poke16(vdp2, address + 2, static_cast<uint16_t>(value));
-  }
+  Rig() { renderer->SetMode(Renderer::kSoftware, [this](const uint32_t*, uint32_t, uint32_t) { ++pictures; }, nullptr); }
 };
 
 void Scene(Rig& rig) {
@@ -79,11 +55,11 @@ void Scene(Rig& rig) {
   // Names of the four maps and noisy characters.
   for (uint32_t k = 0; k < 4; ++k)
     for (uint32_t i = 0; i < 64 * 64; ++i)
-      Rig::Poke16(rig.vdp2, 0x2000 * k + 2 * i, static_cast<uint16_t>(((i * 7 + k) & 0x3FF) | (i & 0xF) << 12));
+      rig.Poke16(0x2000 * k + 2 * i, static_cast<uint16_t>(((i * 7 + k) & 0x3FF) | (i & 0xF) << 12));
   for (uint32_t i = 0; i < 0x20000; i += 4)
     rig.Poke32(0x40000 + i, i * 2654435761u);
   for (uint32_t i = 0; i < 0x20000; i += 2)
-    Rig::Poke16(rig.vdp2, 0x20000 + i, static_cast<uint16_t>(0x8000 | i * 13));
+    rig.Poke16(0x20000 + i, static_cast<uint16_t>(0x8000 | i * 13));
   // Rotation by a small angle, scale 1.
   const uint32_t table = 0x7F000;
   auto fixed = [&](uint32_t offset, int32_t value) { rig.Poke32(table + offset, static_cast<uint32_t>(value) << 6); };
@@ -96,12 +72,14 @@ void Scene(Rig& rig) {
   rig.Poke32(table + 76, 0x10000);
   rig.Poke32(table + 80, 0x10000);
   for (uint32_t i = 0; i < 2048; ++i)
-    Rig::Poke16(rig.cram, 2 * i, static_cast<uint16_t>(i * 37));
+    rig.Cram16(i, static_cast<uint16_t>(i * 37));
   // Sprites: palette pixels with every priority and MSB, RGB pixels, holes.
   for (uint32_t y = 0; y < 256; ++y)
     for (uint32_t x = 0; x < 512; ++x) {
       const uint32_t v = (x * 31 + y * 17) & 0xFFFF;
-      Rig::Poke16(rig.fb1, 2 * (512 * y + x), static_cast<uint16_t>((x / 16 + y / 16) % 5 == 0 ? 0 : v));
+      const uint16_t word = static_cast<uint16_t>((x / 16 + y / 16) % 5 == 0 ? 0 : v);
+      rig.framebuffer1[2 * (512 * y + x)] = static_cast<uint8_t>(word >> 8);
+      rig.framebuffer1[2 * (512 * y + x) + 1] = static_cast<uint8_t>(word);
     }
 }
 

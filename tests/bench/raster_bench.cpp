@@ -7,10 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "video/renderer.h"
+#include "video/video_rig.h"
 
 namespace {
 
@@ -20,29 +18,20 @@ struct Corners {
   int16_t x[4], y[4];
 };
 
-struct Rig {
-  std::vector<uint8_t> vdp1 = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> fb0 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> fb1 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> vdp2 = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> cram = std::vector<uint8_t>(4096);
-  std::unique_ptr<Renderer> renderer;
-
+struct Rig : video_testing::VideoRig {
   Rig() {
-    renderer = std::make_unique<Renderer>(
-        vantor::video::Memory{vdp1.data(), fb0.data(), fb1.data(), vdp2.data(), cram.data()});
     renderer->Reset(true);
     renderer->SetMode(Renderer::kSoftware, nullptr, nullptr);
-    // An RGB texture of 64 x 64 at 0x10000 and a neutral Gouraud table.
+    // An RGB texture of 64 x 64 at 0x10000 and a Gouraud table.
     for (uint32_t i = 0; i < 64 * 64; ++i)
-      Poke16(0x10000 + 2 * i, static_cast<uint16_t>(0x8000 | (i * 37 & 0x7FFF)));
+      Vdp1Poke16(0x10000 + 2 * i, static_cast<uint16_t>(0x8000 | (i * 37 & 0x7FFF)));
     const uint16_t gouraud[4] = {0x7C00, 0x03E0, 0x001F, 0x4210};
     for (uint32_t i = 0; i < 4; ++i)
-      Poke16(0x20000 + 2 * i, gouraud[i]);
+      Vdp1Poke16(0x20000 + 2 * i, gouraud[i]);
   }
-  void Poke16(uint32_t address, uint16_t value) {
-    vdp1[address] = static_cast<uint8_t>(value >> 8);
-    vdp1[address + 1] = static_cast<uint8_t>(value);
+  void Vdp1Poke16(uint32_t address, uint16_t value) {
+    vdp1Ram[address] = static_cast<uint8_t>(value >> 8);
+    vdp1Ram[address + 1] = static_cast<uint8_t>(value);
   }
   // One command table entry at 0 of the given type, mode and corners.
   void Put(uint16_t ctrl, uint16_t pmod, uint16_t colr, const Corners& c) {
@@ -53,7 +42,7 @@ struct Rig {
                                 static_cast<uint16_t>(c.x[3]), static_cast<uint16_t>(c.y[3]),
                                 0x20000 / 8, 0};
     for (uint32_t i = 0; i < 16; ++i)
-      Poke16(2 * i, words[i]);
+      Vdp1Poke16(2 * i, words[i]);
   }
 };
 
@@ -70,7 +59,7 @@ void Draw(benchmark::State& state, uint16_t ctrl, uint16_t pmod, const Corners& 
     r.DrawCommand(0);
     r.EndDrawing();
   }
-  benchmark::DoNotOptimize(rig.fb0.data());
+  benchmark::DoNotOptimize(rig.framebuffer0.data());
   state.counters["draws_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -69,6 +69,14 @@ inline Difference Compare(const std::vector<uint32_t>& gpu, uint32_t gpuWidth, u
   return d;
 }
 
+// The display switched on in the given mode and size, latched as at a
+// frame boundary.
+inline void ShowDisplay(VideoRig& rig, uint16_t tvmd, uint32_t width, uint32_t height) {
+  rig.Reg(0x00, tvmd);
+  rig.r().LatchDisplayMode();
+  rig.r().SetResolution(width, height, false);
+}
+
 // The machine's order: a draw, the swap that shows it, then the frame.
 inline void Play(VideoRig& rig, const Scene& scene) {
   vantor::video::Renderer& r = rig.r();
@@ -129,8 +137,9 @@ protected:
     d = Compare(actual, gpuWidth, offset, expected, width, height, scene.near);
     EXPECT_LE(d.dots, scene.looseDots) << d.first;
     EXPECT_LE(d.most, d.dots ? scene.looseBy : 0) << d.first;
-    if (scene.near)
+    if (scene.near) {
       EXPECT_LE(d.far, scene.looseFar) << d.first;
+    }
     return d;
   }
 };

@@ -26,16 +26,15 @@ using video_testing::VideoRig;
 namespace {
 
 enum : uint32_t {
-  kTvmd = 0x00, kRamctl = 0x0E, kCycA0L = 0x10, kCycA0U = 0x12, kCycA1L = 0x14, kCycA1U = 0x16, kCycB0L = 0x18,
-  kCycB0U = 0x1A, kBgon = 0x20, kSfsel = 0x24, kSfcode = 0x26, kChctla = 0x28, kChctlb = 0x2A, kPncn0 = 0x30,
-  kPncr = 0x38, kPlsz = 0x3A, kMpofn = 0x3C, kMpofr = 0x3E, kMpabn0 = 0x40, kMpabra = 0x50, kScxin0 = 0x70,
-  kScxdn0 = 0x72, kScyin0 = 0x74, kScydn0 = 0x76, kZmxin0 = 0x78, kZmxdn0 = 0x7A, kZmyin0 = 0x7C, kZmydn0 = 0x7E,
-  kScxin1 = 0x80, kScyin1 = 0x84, kZmxdn1 = 0x8A, kScxn2 = 0x90, kScyn2 = 0x92, kScxn3 = 0x94, kScyn3 = 0x96,
-  kScrctl = 0x9A, kLsta0u = 0xA0, kLsta0l = 0xA2, kLsta1u = 0xA4, kLsta1l = 0xA6, kBktau = 0xAC, kBktal = 0xAE,
-  kRpmd = 0xB0, kRptau = 0xBC, kRptal = 0xBE, kWpsx0 = 0xC0, kWpsx1 = 0xC8, kWctla = 0xD0, kWctlb = 0xD2,
-  kWctlc = 0xD4, kWctld = 0xD6, kLwta1u = 0xDC, kLwta1l = 0xDE, kSpctl = 0xE0, kSdctl = 0xE2, kCraofa = 0xE4,
-  kCraofb = 0xE6, kSfprmd = 0xEA, kPrisa = 0xF0, kPrisb = 0xF2, kPrina = 0xF8, kPrinb = 0xFA, kPrir = 0xFC,
-  kClofen = 0x110, kClofsl = 0x112, kCoar = 0x114, kCobr = 0x11A,
+  kRamctl = 0x0E, kCycA0L = 0x10, kCycA0U = 0x12, kCycB0L = 0x18, kCycB0U = 0x1A, kBgon = 0x20, kSfcode = 0x26,
+  kChctla = 0x28, kChctlb = 0x2A, kPncn0 = 0x30, kPncr = 0x38, kPlsz = 0x3A, kMpofr = 0x3E, kMpabn0 = 0x40,
+  kMpabra = 0x50, kScxin0 = 0x70, kScxdn0 = 0x72, kScyin0 = 0x74, kScxin1 = 0x80, kScyin1 = 0x84, kZmxdn1 = 0x8A,
+  kScxn2 = 0x90, kScyn2 = 0x92, kScxn3 = 0x94, kScyn3 = 0x96, kScrctl = 0x9A, kLsta0u = 0xA0, kLsta0l = 0xA2,
+  kLsta1u = 0xA4, kLsta1l = 0xA6, kBktau = 0xAC, kBktal = 0xAE, kRpmd = 0xB0, kRptau = 0xBC, kRptal = 0xBE,
+  kWpsx0 = 0xC0, kWpsx1 = 0xC8, kWctla = 0xD0, kWctlb = 0xD2, kWctlc = 0xD4, kWctld = 0xD6, kLwta1u = 0xDC,
+  kLwta1l = 0xDE, kSpctl = 0xE0, kSdctl = 0xE2, kCraofa = 0xE4, kCraofb = 0xE6, kSfprmd = 0xEA, kPrisa = 0xF0,
+  kPrisb = 0xF2, kPrina = 0xF8, kPrinb = 0xFA, kPrir = 0xFC, kClofen = 0x110, kClofsl = 0x112, kCoar = 0x114,
+  kCobr = 0x11A,
 };
 
 uint32_t Noise(uint32_t i) {
@@ -55,9 +54,7 @@ uint16_t Lower2(uint32_t address) { return static_cast<uint16_t>((address & 0x1F
 // The display on at the given mode and size, a back colour per line and a
 // noisy colour RAM.
 void Display(VideoRig& rig, uint16_t tvmd = 0x8000, uint32_t width = 320, uint32_t height = 224) {
-  rig.Reg(kTvmd, tvmd);
-  rig.r().LatchDisplayMode();
-  rig.r().SetResolution(width, height, false);
+  video_testing::ShowDisplay(rig, tvmd, width, height);
   rig.Reg(kBktau, 0x8003); // per line, from 0x7F000
   rig.Reg(kBktal, Lower2(0x7F000));
   for (uint32_t y = 0; y < 512; ++y)

@@ -1,7 +1,11 @@
-// The GPU picture against the software picture at internal scale 1: a
-// bitmap background, RGB and palette sprites with priorities and shadow,
-// colour offset and clipping, dot for dot. Skipped without a display
-// (scripts/test starts one).
+// The GPU picture against the software picture at internal scale 1, for
+// the sprites: a bitmap background under RGB and palette sprites with
+// priorities and shadow, colour offset and clipping; sprites of every
+// colour mode, scaled sprites about every zoom point, Gouraud rectangles,
+// lines, mesh and half luminance, dot for dot; distorted and folded sprites,
+// a slanted Gouraud polygon and slanted lines within stated bounds, where
+// the GPU samples differently from the VDP1's walk. Skipped without a
+// display (scripts/test starts one).
 
 #ifdef SKYREND_HAVE_GPU_RENDERER
 
@@ -20,15 +24,14 @@ using video_testing::VideoRig;
 
 namespace {
 
-enum : uint32_t { kTvmd = 0x00, kScxin0 = 0x70, kBktau = 0xAC, kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0,
-                  kClofen = 0x110, kCoar = 0x114 };
+enum : uint32_t {
+  kScxin0 = 0x70, kBktau = 0xAC, kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0, kClofen = 0x110, kCoar = 0x114,
+};
 
 // NBG0: a 256-colour bitmap with a diagonal pattern and transparent holes;
 // back colour per line; colour RAM a gradient.
 void Backgrounds(VideoRig& rig) {
-  rig.Reg(kTvmd, 0x8000);
-  rig.r().LatchDisplayMode();
-  rig.r().SetResolution(320, 224, false);
+  video_testing::ShowDisplay(rig, 0x8000, 320, 224);
   video_testing::BitmapNbg0(rig, 3);
   rig.Reg(kScxin0, 7);
   for (uint32_t y = 0; y < 256; ++y)
@@ -123,9 +126,7 @@ void AllTextures(VideoRig& rig) {
 // Sprites over the back screen alone (black), mixed RGB and palette words
 // of type 0 at priority 6; colour RAM a gradient.
 void SpriteStage(VideoRig& rig) {
-  rig.Reg(kTvmd, 0x8000);
-  rig.r().LatchDisplayMode();
-  rig.r().SetResolution(320, 224, false);
+  video_testing::ShowDisplay(rig, 0x8000, 320, 224);
   rig.Reg(kSpctl, 0x0020);
   rig.Reg(kPrisa, 0x0606);
   rig.Reg(kPrisa + 2, 0x0606);
