@@ -51,6 +51,7 @@ Stretch Wrapped(uint32_t at, uint32_t bytes) {
   const uint32_t first = std::min(bytes, kVdp1RamBytes - at);
   return {at, first, bytes - first};
 }
+
 } // namespace
 
 float Renderer::VisibleWidth() const { return static_cast<float>(width > 352 ? width / 2 : width); }

@@ -15,7 +15,9 @@ using vantor::video::Renderer;
 
 struct Rig : video_testing::VideoRig {
   uint64_t pictures = 0;
-  Rig() { renderer->SetMode(Renderer::kSoftware, [this](const uint32_t*, uint32_t, uint32_t) { ++pictures; }, nullptr); }
+  Rig() {
+    renderer->SetMode(Renderer::kSoftware, [this](const uint32_t*, uint32_t, uint32_t) { ++pictures; }, nullptr);
+  }
 };
 
 void Scene(Rig& rig) {

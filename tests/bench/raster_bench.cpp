@@ -60,7 +60,8 @@ void Draw(benchmark::State& state, uint16_t ctrl, uint16_t pmod, const Corners& 
     r.EndDrawing();
   }
   benchmark::DoNotOptimize(rig.framebuffer0.data());
-  state.counters["draws_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A polygon from x = -4000 to 100 over 100 lines.

@@ -165,7 +165,8 @@ const Scene kLayerScenes[] = {
        rig.Reg(kLsta1l, Lower4(0x7C000));
        for (uint32_t line = 0; line < 224; ++line) {
          const uint32_t at = 0x78000 + 12 * line;
-         rig.Poke32(at, static_cast<uint32_t>(std::lround(20 * std::sin(line / 9.0) * 256 + 2048 * 256)) << 8 & 0x7FFFF00);
+         const long scroll = std::lround((20 * std::sin(line / 9.0) + 2048) * 256); // 11.8 fixed point
+         rig.Poke32(at, static_cast<uint32_t>(scroll) << 8 & 0x7FFFF00);
          rig.Poke32(at + 4, (line * 3 / 2) << 16);
          rig.Poke32(at + 8, (0x80 + line) << 8);
          rig.Poke32(0x7C000 + 4 * line, (line * 7) << 16);
@@ -381,7 +382,7 @@ void Floor(VideoRig& rig, const FloorForm& form) {
 const FloorForm kFloorForms[] = {
     {0x1000, 0x0000, 0x0000, 0x0000},           // 256 colours, two-word names, wrapping
     {0x0000, 0x8004, 0x0000, 0x0100},           // 16 colours, one-word names with supplement bits, special priority
-    {0x1100, 0xC204, 0x0300, 0x0100},           // 256 colours, 2x2 cells, extended one-word names, planes of 2 x 2 pages
+    {0x1100, 0xC204, 0x0300, 0x0100},           // 256 colours, 2x2 cells, extended one-word names, 2 x 2 pages
     {0x0100, 0x0000, 0x0900, 0x0000},           // 16 colours, 2x2 two-word, wide planes, transparent outside the map
     {0x1000, 0x8014, 0x0C00, 0x0000, 0, 2},     // transparent outside 512 x 512
     {0x0000, 0x80E4, 0x0000, 0x0000, 0, 8, true}, // dot 0 shown, supplement palette bits
