@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,8 +54,10 @@ void PrintRegisters(const vantor::machine::SH2& cpu) {
 uint32_t WideColumns(float aspect) {
   if (!(aspect > 1.34f))
     return 0;
-  const float columns = (aspect * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
-  return static_cast<uint32_t>(columns);
+  // Wider shapes are drawn at the widest margin the renderer lines up (and
+  // no aspect is too large for the conversion).
+  const float columns = (std::min(aspect, 4.0f) * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
+  return std::min(static_cast<uint32_t>(columns), vantor::video::kMaxWideMargin);
 }
 
 float WidePictureAspect(uint32_t columns) {
