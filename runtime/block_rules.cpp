@@ -13,10 +13,6 @@ namespace {
 
 Op KindAt(const uint8_t* code, uint32_t index) { return machine::g_opKinds[OpcodeAt(code, index)]; }
 
-bool IsSyncPoint(const std::vector<uint32_t>* syncPoints, uint32_t address) {
-  return syncPoints && std::find(syncPoints->begin(), syncPoints->end(), address) != syncPoints->end();
-}
-
 uint32_t BigEndian32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
@@ -34,6 +30,10 @@ constexpr uint32_t kFirstCodeOffset = 0x2000;
 
 } // namespace
 
+bool IsSyncPoint(const std::vector<uint32_t>& syncPoints, uint32_t address) {
+  return std::find(syncPoints.begin(), syncPoints.end(), address) != syncPoints.end();
+}
+
 uint32_t ScanBlock(const uint8_t* code, uint32_t length, uint64_t& slotMask, uint32_t address,
                    const std::vector<uint32_t>* syncPoints) {
   slotMask = 0;
@@ -42,7 +42,7 @@ uint32_t ScanBlock(const uint8_t* code, uint32_t length, uint64_t& slotMask, uin
     if (length < 2 * (i + 1))
       return i;
     // A sync point always starts a block of its own.
-    if (i > 0 && IsSyncPoint(syncPoints, address + 2 * i))
+    if (i > 0 && syncPoints && IsSyncPoint(*syncPoints, address + 2 * i))
       return i;
     const Op kind = KindAt(code, i);
     if (machine::StopsBlock(kind))
