@@ -17,13 +17,6 @@ uint32_t BigEndian32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-int32_t Disp8(uint16_t opcode) { return static_cast<int8_t>(opcode & 0xFF); }
-
-int32_t Disp12(uint16_t opcode) {
-  const int32_t disp = opcode & 0xFFF;
-  return disp >= 0x800 ? disp - 0x1000 : disp;
-}
-
 // Offsets below this are the vector table and system area of high work RAM,
 // never game code.
 constexpr uint32_t kFirstCodeOffset = 0x2000;
@@ -116,11 +109,11 @@ void Explore(Runtime& rt, Region& region, uint32_t offset) {
       case Op::BFS_disp:
       case Op::BT_disp:
       case Op::BTS_disp:
-        pending.push_back(pc + 4 + 2 * Disp8(opcode));
+        pending.push_back(pc + 4 + 2 * machine::SImm8(opcode));
         break;
       case Op::BRA_disp:
       case Op::BSR_disp:
-        pending.push_back(pc + 4 + 2 * Disp12(opcode));
+        pending.push_back(pc + 4 + 2 * machine::SImm12(opcode));
         fallsThrough = kind == Op::BSR_disp;
         break;
       case Op::BRAF_Rm:
