@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/big_endian.h"
 #include "machine/sh2_decode.h"
 
 namespace vantor {
@@ -12,10 +13,6 @@ using machine::Op;
 namespace {
 
 Op KindAt(const uint8_t* code, uint32_t index) { return machine::g_opKinds[OpcodeAt(code, index)]; }
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // Offsets below this are the vector table and system area of high work RAM,
 // never game code.
@@ -136,7 +133,7 @@ void Explore(Runtime& rt, Region& region, uint32_t offset) {
           if ((load & 0xF000) == 0xD000) {
             const uint64_t literal = ((o + 2 * j) & ~uint64_t{3}) + 4 + 4 * uint64_t{load & 0xFFu};
             if (literal + 4 <= region.size) {
-              const uint32_t target = BigEndian32(region.host + literal);
+              const uint32_t target = machine::GetLong(region.host + literal);
               if ((target & 0xC6000001) == 0x06000000)
                 pending.push_back(target & 0xFFFFF);
             }
