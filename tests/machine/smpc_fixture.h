@@ -9,8 +9,8 @@
 
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
-constexpr uint32_t kIdleLoop = 0x06000000; // bra to itself
 constexpr uint32_t kStackTop = 0x06002000;
 
 inline void StoreBig32(uint8_t* p, uint32_t value) {
@@ -33,15 +33,15 @@ protected:
   void SetUp() override {
     MachineTest::SetUp();
     uint8_t vectors[8];
-    StoreBig32(vectors, kIdleLoop);
+    StoreBig32(vectors, IdleLoop());
     StoreBig32(vectors + 4, kStackTop);
     m().LoadRom(vectors, sizeof vectors);
     m().Reset(true);
-    m().ramHigh[0] = 0xAF; // bra kIdleLoop
-    m().ramHigh[1] = 0xFE;
-    m().ramHigh[2] = 0x00; // nop
-    m().ramHigh[3] = 0x09;
+    testing_support::IdleGuest().PlaceIn(m());
   }
+
+  // Where the idle guest waits.
+  static uint32_t IdleLoop() { return testing_support::IdleGuest().Symbol("_start"); }
 
   // SF set, then the command, as programs issue them.
   void Issue(uint8_t command) {

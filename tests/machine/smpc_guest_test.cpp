@@ -17,8 +17,6 @@ using testing_support::LoadGuest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 class SmpcGuests : public MachineTest {
 protected:
   // Loads the program; both processors' reset vectors lead to the entry
@@ -30,7 +28,7 @@ protected:
     StoreBig32(vectors + 4, kStackTop);
     m().LoadRom(vectors, sizeof vectors);
     m().Reset(true);
-    std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(m());
     m().master.pc = program.Symbol("_start");
     m().master.r[15] = kStackTop;
     return program;
