@@ -80,7 +80,7 @@ TEST_F(SmpcTest, EachCommandsEffect) {
        [](Machine& m) { EXPECT_FALSE(m.slaveOn); }},
       {"sound on resets the 68000", 0x06,
        [](Machine& m) {
-         StoreBig32(m.soundRam.data() + 4, 0x1000);
+         PutLong(m.soundRam.data() + 4, 0x1000);
          m.m68k.d[3] = 42;
          m.soundDebt = 99;
        },

@@ -24,8 +24,8 @@ protected:
   GuestProgram Start(const char* name, const char* resetEntry) {
     GuestProgram program = LoadGuest(name);
     uint8_t vectors[8];
-    StoreBig32(vectors, program.Symbol(resetEntry));
-    StoreBig32(vectors + 4, kStackTop);
+    PutLong(vectors, program.Symbol(resetEntry));
+    PutLong(vectors + 4, kStackTop);
     m().LoadRom(vectors, sizeof vectors);
     m().Reset(true);
     program.PlaceIn(m());
