@@ -195,25 +195,6 @@ std::string GameProcess::output_of(const fs::path& program, const std::vector<st
 
 namespace launcher {
 
-std::vector<std::string> arguments(const Launch& launch) {
-  auto on = [&](const char* key) { return launch.on && launch.on(key); };
-  std::vector<std::string> list = {
-      "--disc",     launch.disc,
-      "--backup",   (launch.folder / "saves" / "backup.bin").string(),
-      "--settings", (launch.folder / "settings.ini").string(),
-  };
-  if (on("fullscreen"))
-    list.push_back("--fullscreen");
-  const bool high_resolution = on("high_resolution");
-  if (high_resolution && on("widescreen"))
-    list.push_back("--widescreen");
-  if (!high_resolution) {
-    list.push_back("--video");
-    list.push_back("software");
-  }
-  return list;
-}
-
 std::vector<recomp::FeatureInfo> query_features(const fs::path& program, int timeout_ms) {
   return recomp::ParseFeatureList(GameProcess::output_of(program, {"--list-features"}, timeout_ms));
 }

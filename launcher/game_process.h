@@ -59,9 +59,6 @@ public:
 namespace launcher {
 
 // game_process.cpp
-// The Description's argument hook: the game program's command line after
-// its name, in the order the game program documents.
-std::vector<std::string> arguments(const Launch& launch);
 // The feature list that program prints for --list-features; an empty or
 // unreadable answer gives an empty list.
 std::vector<recomp::FeatureInfo> query_features(const std::filesystem::path& program,
