@@ -21,8 +21,6 @@ using vantor::video::WidenRgb555;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 uint32_t Opaque555(uint32_t c) { return WidenRgb555(c) | 0xFF000000u; }
 
 struct Picture {
@@ -44,12 +42,7 @@ protected:
     machine->Reset(true);
   }
   Machine& m() { return *machine; }
-  // The master processor waits in a branch to itself.
-  void Idle() {
-    const uint8_t loop[4] = {0xAF, 0xFE, 0x00, 0x09};
-    std::memcpy(m().ramHigh, loop, sizeof loop);
-    m().master.pc = 0x06000000;
-  }
+  void Idle() { testing_support::IdleMaster(m()); }
   std::unique_ptr<Machine> machine;
   std::vector<Picture> pictures;
 };
@@ -57,7 +50,7 @@ protected:
 TEST_F(RendererInMachine, AGuestsCellBackgroundReachesThePicture) {
   const testing_support::GuestProgram program = testing_support::LoadGuest("renderer_cell_screen");
   ASSERT_FALSE(program.bytes.empty());
-  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(m());
   m().master.pc = program.Symbol("_start");
   // The display switched on in the first frame shows from the second on.
   for (int frame = 0; frame < 3; ++frame)
