@@ -133,7 +133,7 @@ TEST(RendererDrawLoop, GpuFramesStayBoundedWhateverTheProgramDraws) {
         ASSERT_LT(event.snapshot, std::max<size_t>(frame.snapshots.size(), 1));
     };
     machine->Reset(true);
-    std::memcpy(machine->ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(*machine);
     machine->master.pc = program.Symbol("_start");
     for (int frame = 0; frame < 3; ++frame)
       machine->RunFrame();
