@@ -29,11 +29,12 @@ uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
   return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
 }
 
 void PrintCommandCounts(const uint64_t (&counts)[256]) {
@@ -345,20 +346,30 @@ void Port::Shutdown() {
     gpuDevice = nullptr;
   }
   SDL_Quit();
-  vantor::Finish();
+  // A recording that could not be kept ends the run as failed.
+  if (!vantor::Finish())
+    failed = true;
   if (temporaryBackup) {
     std::error_code ignored;
     std::filesystem::remove(options.backup, ignored);
     temporaryBackup = false;
   }
   if (!options.dumpRam.empty()) {
-    WriteFile(options.dumpRam + "high.bin", machine->ramHigh, kWorkRamBytes);
-    WriteFile(options.dumpRam + "low.bin", machine->ramLow, kWorkRamBytes);
+    for (const auto& [name, ram] : {std::pair{"high.bin", machine->ramHigh}, std::pair{"low.bin", machine->ramLow}}) {
+      if (!WriteFile(options.dumpRam + name, ram, kWorkRamBytes)) {
+        std::fprintf(stderr, "Cannot write the RAM dump '%s%s'\n", options.dumpRam.c_str(), name);
+        failed = true;
+      }
+    }
     PrintRegisters(machine->master);
     PrintRegisters(machine->slave);
   }
-  if (!options.record.empty())
-    recording.Save(options.record);
+  // The outputs a run was asked for are its result: one not written ends
+  // the run as failed.
+  if (!options.record.empty() && !recording.Save(options.record)) {
+    std::fprintf(stderr, "Cannot write the movie '%s'\n", options.record.c_str());
+    failed = true;
+  }
   if (hashLog != nullptr) {
     std::fclose(hashLog);
     hashLog = nullptr;
