@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,11 +29,12 @@ uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
   return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
 }
 
 void PrintCommandCounts(const uint64_t (&counts)[256]) {
@@ -53,8 +55,10 @@ void PrintRegisters(const vantor::machine::SH2& cpu) {
 uint32_t WideColumns(float aspect) {
   if (!(aspect > 1.34f))
     return 0;
-  const float columns = (aspect * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
-  return static_cast<uint32_t>(columns);
+  // Wider shapes are drawn at the widest margin the renderer lines up (and
+  // no aspect is too large for the conversion).
+  const float columns = (std::min(aspect, 4.0f) * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
+  return std::min(static_cast<uint32_t>(columns), vantor::video::kMaxWideMargin);
 }
 
 float WidePictureAspect(uint32_t columns) {
@@ -346,20 +350,30 @@ void Port::Shutdown() {
     gpuDevice = nullptr;
   }
   SDL_Quit();
-  vantor::Finish();
+  // A recording that could not be kept ends the run as failed.
+  if (!vantor::Finish())
+    failed = true;
   if (temporaryBackup) {
     std::error_code ignored;
     std::filesystem::remove(options.backup, ignored);
     temporaryBackup = false;
   }
   if (!options.dumpRam.empty()) {
-    WriteFile(options.dumpRam + "high.bin", machine->ramHigh, kWorkRamBytes);
-    WriteFile(options.dumpRam + "low.bin", machine->ramLow, kWorkRamBytes);
+    for (const auto& [name, ram] : {std::pair{"high.bin", machine->ramHigh}, std::pair{"low.bin", machine->ramLow}}) {
+      if (!WriteFile(options.dumpRam + name, ram, kWorkRamBytes)) {
+        std::fprintf(stderr, "Cannot write the RAM dump '%s%s'\n", options.dumpRam.c_str(), name);
+        failed = true;
+      }
+    }
     PrintRegisters(machine->master);
     PrintRegisters(machine->slave);
   }
-  if (!options.record.empty())
-    recording.Save(options.record);
+  // The outputs a run was asked for are its result: one not written ends
+  // the run as failed.
+  if (!options.record.empty() && !recording.Save(options.record)) {
+    std::fprintf(stderr, "Cannot write the movie '%s'\n", options.record.c_str());
+    failed = true;
+  }
   if (hashLog != nullptr) {
     std::fclose(hashLog);
     hashLog = nullptr;

@@ -43,7 +43,7 @@ const char* const kUsage[] = {
     "  --internal-scale N     gpu: draw polygons at N times the original resolution, at most 8",
     "                         (0, the default: to fit the picture)",
     "  --widescreen           gpu: a 16:9 picture: fights show more at the sides",
-    "  --aspect W:H           gpu: a picture of another shape, at most about 4.6:1",
+    "  --aspect W:H           gpu: a picture of another shape, at most about 3.6:1",
     "  --output WxH           gpu, headless: the size of the picture (default 704x448, wider for a wider",
     "                         --aspect)",
     "  --headless             run without a window (drawing in software unless --video gpu)",

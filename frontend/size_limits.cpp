@@ -12,7 +12,6 @@ namespace port {
 
 namespace {
 
-constexpr uint32_t kConsoleWidth = 352; // the picture that the extra columns widen
 constexpr int32_t kWindowWidth = 320;   // the window at scale 1
 constexpr int32_t kWindowHeight = 240;
 // Without a display to ask: the largest window the window systems take
@@ -21,12 +20,11 @@ constexpr int32_t kLargestWindowSide = 32767;
 
 } // namespace
 
-uint32_t LargestWideColumns() { return (vantor::video::kLineDots - kConsoleWidth) / 2; }
+uint32_t LargestWideColumns() { return vantor::video::kMaxWideMargin; }
 
 void BoundGpuOptions(Options& options, uint32_t maxTextureSide) {
-  const uint32_t columns = std::min(WideColumns(options.aspect), LargestWideColumns());
-  if (columns < WideColumns(options.aspect)) {
-    const float widest = WidePictureAspect(columns);
+  const uint32_t columns = WideColumns(options.aspect);
+  if (const float widest = WidePictureAspect(LargestWideColumns()); options.aspect > widest) {
     std::fprintf(stderr, "video: an aspect of %.2f:1 is wider than the widest picture drawn (%.2f:1): drawing that\n",
                  static_cast<double>(options.aspect), static_cast<double>(widest));
     options.aspect = widest;

@@ -12,7 +12,8 @@ namespace port {
 struct Options;
 
 // The widest picture drawn: the console's 352 dots with this many extra
-// columns on each side fill a whole layer line.
+// columns on each side, the widest margin the renderer lines up layers,
+// sprites and floor in.
 uint32_t LargestWideColumns();
 // No picture is made larger than this a side, whatever the device takes:
 // larger than any display, and the sprites are drawn at no more than 8 times

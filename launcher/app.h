@@ -3,7 +3,7 @@
 // folder, the game file and its verdict, the game program's features and
 // process, the bindings being edited and the focus state of keyboard and
 // gamepad navigation. Also the folders the launcher and the game program
-// agree on, and the display toggles kept in launcher.ini.
+// agree on.
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_joystick.h>
@@ -18,6 +18,7 @@
 #include "launcher/description.h"
 #include "launcher/disc_check.h"
 #include "launcher/game_process.h"
+#include "launcher/toggles.h"
 #include "settings/bindings.h"
 #include "settings/features.h"
 #include "settings/ini.h"
@@ -28,11 +29,6 @@
 std::filesystem::path player_folder();
 // The launcher's own folder, else the current working directory.
 std::filesystem::path base_path();
-// skyrend_app beside the launcher when that name exists as anything, else
-// skyrend there; PATH is never searched.
-std::filesystem::path game_program_path();
-// The toggle's stored state in section video, its default when unset.
-bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle);
 
 // controllers_page.cpp
 // The label a gamepad input's SDL name is shown with; other names unchanged.
@@ -64,6 +60,11 @@ public:
   // path with a line break can't be stored: it is refused with its own
   // text and the stored file stays.
   void use_game_file(const std::string& file);
+  // The Play button: folders, settings.ini saved, the game started; a
+  // failure's text lands in launch_error.
+  void play();
+  // Runs the game program once, blocking, for its feature list.
+  void load_features();
 
   // frame.cpp
   // The whole window, between ImGui::NewFrame and ImGui::Render.
@@ -106,13 +107,6 @@ public:
   void list_folder(const std::filesystem::path& folder);
   // The browser popup while it is open; drawn by the Game page.
   void browser();
-
-  // game_process.cpp
-  // The Play button: folders, settings.ini saved, the game started; a
-  // failure's text lands in launch_error.
-  void play();
-  // Runs the game program once, blocking, for its feature list.
-  void load_features();
 
   const launcher::Description* about;
   SDL_Window* window;

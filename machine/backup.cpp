@@ -10,9 +10,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "machine/big_endian.h"
 #include "settings/player_file.h"
 
 namespace vantor::bup {
+
+using machine::GetLong;
+using machine::PutLong;
 
 namespace {
 
@@ -35,17 +39,6 @@ constexpr uint32_t kReservedBlock = 1;
 std::string Text(const uint8_t* bytes, uint32_t length) {
   const auto* end = std::find(bytes, bytes + length, 0);
   return std::string(bytes, end);
-}
-
-uint32_t Long(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-void PutLong(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
 }
 
 // Byte p of a save's payload stream, or false when it lies in a block that
@@ -87,8 +80,8 @@ std::vector<BackupMemory::Found> Candidates(const std::vector<uint8_t>& image) {
     f.name = Text(payload + kNameOffset, kNameSize);
     f.language = payload[kLanguageOffset];
     f.comment = Text(payload + kCommentOffset, kCommentSize);
-    f.date = Long(payload + kDateOffset);
-    f.size = Long(payload + kSizeOffset);
+    f.date = GetLong(payload + kDateOffset);
+    f.size = GetLong(payload + kSizeOffset);
 
     bool intact = false;
     for (uint64_t k = 0;; ++k) {

@@ -120,6 +120,9 @@ struct SH2 {
   // sh2.cpp: construction, reset and the save-state section
   SH2(Machine& machine, bool master);
   void Reset(bool powerOn);
+  // The on-chip modules' registers (interrupt controller, timer, divider,
+  // DMA, cache control) as construction and every reset leave them.
+  void ResetOnChip();
   void Serialize(Archive& archive);
 
   // sh2_interpreter.cpp: stepping. Execute hands each kind to its

@@ -46,10 +46,6 @@ uint64_t DecimalSwitch(const char* name, uint64_t unset) {
   return value ? std::strtoull(value, nullptr, 10) : unset;
 }
 
-bool IsSyncPoint(const Runtime& rt, uint32_t address) {
-  return std::find(rt.syncPoints.begin(), rt.syncPoints.end(), address) != rt.syncPoints.end();
-}
-
 void PushFront(Region& region, uint32_t half, Entry& entry) {
   entry.next = region.heads[half];
   region.heads[half] = &entry;
@@ -125,7 +121,7 @@ bool HoldsSyncPoint(const Runtime& rt, const FunctionRecord& function) {
     const FunctionBlock& block = function.blocks[k];
     const uint32_t address = function.address + static_cast<uint32_t>(block.offset);
     uint64_t mask = 0;
-    if (IsSyncPoint(rt, address) ||
+    if (IsSyncPoint(rt.syncPoints, address) ||
         ScanBlock(block.code, block.byteLength, mask, address, &rt.syncPoints) != block.byteLength / 2u)
       return true;
   }
@@ -274,7 +270,7 @@ Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* cod
     entry.handler = handler;
     entry.native = i == 0 ? native : nullptr;
     entry.singleStep = singleStep;
-    entry.syncPoint = IsSyncPoint(rt, region.base + offset + 2 * i);
+    entry.syncPoint = IsSyncPoint(rt.syncPoints, region.base + offset + 2 * i);
     if (i == 0) {
       first = &entry;
       MarkCode(rt, region, offset, 2 * count);

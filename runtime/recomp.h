@@ -65,7 +65,9 @@ void CodeChanged();
 // for, writes the block database and the rewrite coverage file, and frees
 // the runtime. Nothing without a runtime. The processors keep the
 // dispatcher as their runner, so the machine must not run afterwards.
-void Finish();
+// False when something the run was asked to keep (the block database)
+// could not be written.
+bool Finish();
 
 // decode_table.cpp
 // Writes the decode table that the build-time translator reads: per opcode

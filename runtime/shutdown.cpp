@@ -180,9 +180,9 @@ void Statistics(const Runtime& rt) {
 
 } // namespace
 
-void Finish() {
+bool Finish() {
   if (!g_rt)
-    return;
+    return true;
   Runtime& rt = *g_rt;
   if (rt.callsHigh)
     CallsReport(rt);
@@ -190,11 +190,12 @@ void Finish() {
     RewriteReports(rt);
   if (const char* below = std::getenv("VANTOR_LIST_BELOW"))
     RunList(rt, static_cast<uint32_t>(std::strtoul(below, nullptr, 16)));
-  SaveBlockDatabase(rt);
+  const bool saved = SaveBlockDatabase(rt);
   if (rt.stats)
     Statistics(rt);
   // The trace file closes with the runtime.
   g_rt.reset();
+  return saved;
 }
 
 } // namespace vantor

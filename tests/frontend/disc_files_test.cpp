@@ -80,8 +80,9 @@ protected:
 
 test_disc::DiscContents GameLikeContents() {
   test_disc::DiscContents contents;
-  contents.program = testing_support::LoadGuest("skeleton").bytes;
-  contents.loadAddress = 0x06004000;
+  const testing_support::GuestProgram skeleton = testing_support::LoadGuest("skeleton");
+  contents.program = skeleton.bytes;
+  contents.loadAddress = skeleton.loadAddress;
   contents.files = {
       {"A.DAT", Pattern(5000, 1)},
       {"EMPTY.DAT", {}},

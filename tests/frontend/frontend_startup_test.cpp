@@ -374,6 +374,9 @@ TEST(FrontendStartup, WidescreenColumnsFollowTheAspect) {
       {4.0f / 3.0f, 0, 704, 4.0f / 3.0f},
       {1.34f, 0, 704, 4.0f / 3.0f},
       {21.0f / 9.0f, 132, 1232, 2.3333333f},
+      {32.0f / 9.0f, 293, 1876, 3.5530303f},
+      {10.0f, 304, 1920, 3.6363637f}, // the widest margin the renderer draws
+      {1e30f, 304, 1920, 3.6363637f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.aspect);

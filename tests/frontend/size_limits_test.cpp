@@ -70,7 +70,7 @@ TEST(SizeLimits, GpuSizesFitTheDeviceAndTheWidestPicture) {
       {"a scale whose sprites the device takes", 16.0f / 9.0f, 0, 448, 8, 4096, 0, 448, 4,
        "video: --internal-scale 8 is more than the GPU draws (4): drawing at 4\n"},
       {"the widest picture", 1000000.0f, 0, 448, 0, 16384, 0, 448, 0,
-       "video: an aspect of 1000000.00:1 is wider than the widest picture drawn (4.61:1): drawing that\n"},
+       "video: an aspect of 1000000.00:1 is wider than the widest picture drawn (3.64:1): drawing that\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +100,7 @@ TEST(SizeLimits, GpuSizesFitTheDeviceAndTheWidestPicture) {
   port::BoundGpuOptions(widest, 16384);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(port::WideColumns(widest.aspect), port::LargestWideColumns());
-  EXPECT_EQ(352 + 2 * port::LargestWideColumns(), 1216u);
+  EXPECT_EQ(352 + 2 * port::LargestWideColumns(), 960u);
 }
 
 // The game program with sizes no GPU or display takes: each brought within
@@ -118,7 +118,7 @@ TEST_F(SizeLimitsApp, GpuSizesBeyondTheDeviceAreDrawnWithin) {
                                      "drawing at 8192x1\n"},
       {{"--output", "16x100000"}, "video: --output 16x100000 is larger than the GPU draws (8192 a side): "
                                   "drawing at 16x8192\n"},
-      {{"--aspect", "1000000:1"}, "video: an aspect of 1000000.00:1 is wider than the widest picture drawn (4.61:1): "
+      {{"--aspect", "1000000:1"}, "video: an aspect of 1000000.00:1 is wider than the widest picture drawn (3.64:1): "
                                   "drawing that\n"},
       {{"--internal-scale", "100"}, "video: --internal-scale 100 is more than the GPU draws (8): drawing at 8\n"},
   };

@@ -58,12 +58,12 @@ TEST(BiosBoot, MasterStartsTheBootCodeWithTheBootState) {
 
   // The boot area and the program are in place; the boot code reaches the
   // program.
-  const std::vector<uint8_t> ip = test_disc::BootArea(kLoadAddress, "BIOS TEST");
+  const std::vector<uint8_t> ip = test_disc::BootArea(rig.program.loadAddress, "BIOS TEST");
   for (uint32_t i : {0u, 0xF0u, 0xE00u, 0x7FFFu})
     EXPECT_EQ(rig.Byte(0x06002000 + i), ip[i]) << "boot area byte " << i;
   for (uint32_t i = 0; i < rig.program.bytes.size(); ++i)
-    ASSERT_EQ(rig.Byte(kLoadAddress + i), rig.program.bytes[i]) << "program byte " << i;
-  ASSERT_TRUE(rig.RunToAddress(cpu, kLoadAddress, 20));
+    ASSERT_EQ(rig.Byte(rig.program.loadAddress + i), rig.program.bytes[i]) << "program byte " << i;
+  ASSERT_TRUE(rig.RunToAddress(cpu, rig.program.loadAddress, 20));
 }
 
 TEST(BiosBoot, WorkAreaAsTheBootLeavesIt) {
@@ -87,7 +87,7 @@ TEST(BiosBoot, WorkAreaAsTheBootLeavesIt) {
       {"0x258", 0x1010},             {"0x260", 0x06000D00},
       {"unimplemented 0x268", 0x2268}, {"0x280", 0x1038},
       {"unimplemented 0x2DC", 0x22DC}, {"0x2AC (slave stack)", 0},
-      {"load address", kLoadAddress}, {"0x2C4", 0x06001120},
+      {"load address", rig.program.loadAddress}, {"0x2C4", 0x06001120},
       {"set SCU handler", 0x1024},   {"get SCU handler", 0x1028},
       {"0x308 return stub", 0x1010}, {"set vector", 0x102C},
       {"change clock", 0x1034},      {"clock mode", 0},
@@ -176,7 +176,7 @@ TEST(BiosBoot, SecondResetBootsAgainFromTheKeptImage) {
   std::fill_n(rig.machine->ramHigh, 0x100000, 0);
   rig.PowerOn();
   Boot(rig);
-  EXPECT_EQ(rig.Byte(kLoadAddress), rig.program.bytes[0]);
+  EXPECT_EQ(rig.Byte(rig.program.loadAddress), rig.program.bytes[0]);
   EXPECT_EQ(rig.Long(0x06000300), 0x1024u);
   ASSERT_TRUE(rig.RunTo("end"));
 }

@@ -17,7 +17,6 @@ using testing_support::LoadGuest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
 constexpr uint32_t kTableEntries = 4096; // what one start of a channel takes at most
 constexpr uint32_t kDma0End = 1u << 11, kDma1End = 1u << 10;
 
@@ -25,7 +24,7 @@ using DmaGuest = MachineTest;
 
 TEST_F(DmaGuest, TransfersThatStartThemselvesRunOnceAndTheProgramGoesOn) {
   const GuestProgram program = LoadGuest("dma_restart");
-  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(m());
   m().master.pc = program.Symbol("_start");
   for (int frame = 0; frame < 2; ++frame)
     m().RunFrame();

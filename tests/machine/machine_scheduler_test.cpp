@@ -161,7 +161,7 @@ TEST_F(Scheduler, AFrameThatNeverEndsIsCutAtTheLimit) {
       {"clock changes asked for over and over",
        [](Machine& m) {
          const testing_support::GuestProgram program = testing_support::LoadGuest("clock_change_loop");
-         std::memcpy(m.ramHigh + 0x4000, program.bytes.data(), program.bytes.size());
+         program.PlaceIn(m);
          m.master.pc = program.Symbol("_start");
        }},
       {"frame done beyond every line",

@@ -141,7 +141,7 @@ TEST(MachineStateSoundCpu, LevelSevenIsTakenOnceAcrossALoad) {
   StartGuests(m);
   const testing_support::GuestProgram level7 = testing_support::LoadGuest("mstate_level7");
   std::fill(m.soundRam.begin(), m.soundRam.end(), 0);
-  std::memcpy(m.soundRam.data(), level7.bytes.data(), level7.bytes.size());
+  level7.PlaceIn(m);
   m.m68k.Reset(true);
   RunFrames(m, 2);
   auto entries = [&](const Machine& of) { return BigLong(of.soundRam.data() + level7.Symbol("entries")); };

@@ -10,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
 using namespace vantor::machine;
 
@@ -386,9 +387,7 @@ TEST_F(ScuDma, EventsStartTheChannelsThatWaitForThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    m().BusWrite16(0x06004000, 0xAFFE); // the master spins on bra $; nop
-    m().BusWrite16(0x06004002, 0x0009);
-    m().master.pc = 0x06004000;
+    testing_support::IdleMaster(m());
     m().ScuWrite(0x90, c.t0c);
     m().ScuWrite(0x94, 10);
     m().ScuWrite(0x98, 1);

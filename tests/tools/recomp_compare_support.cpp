@@ -84,7 +84,7 @@ Side::Side(const testing_support::GuestProgram& guest, const Start& start, uint3
     m.rom[i] = static_cast<uint8_t>(i * 5 ^ 0x5A);
   for (size_t i = 0; i < m.vdp2Ram.size(); ++i)
     m.vdp2Ram[i] = static_cast<uint8_t>(i * 3 + 1);
-  std::memcpy(m.ramHigh + (kLoad & 0xFFFFF), guest.bytes.data(), guest.bytes.size());
+  guest.PlaceIn(m);
   codeMap[(kHighData & 0xFFFFF) / 64] = 1;
 
   SH2& cpu = m.master;

@@ -41,7 +41,6 @@ namespace recomp_compare {
 using vantor::machine::Machine;
 using vantor::machine::SH2;
 
-constexpr uint32_t kLoad = 0x06004000;
 constexpr uint64_t kStartCycles = 1003;
 constexpr uint64_t kNoLimit = ~uint64_t{0};
 

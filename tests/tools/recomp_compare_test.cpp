@@ -26,13 +26,12 @@ const testing_support::GuestProgram& Guest() {
 
 // The translated record of the block at address whose bytes are the guest's.
 const vantor::BlockRecord* FindBlock(uint32_t address) {
-  const auto& bytes = Guest().bytes;
   for (size_t row = 0; row < vantor::g_blockTableCount; ++row) {
     const vantor::BlockTable& table = vantor::g_blockTables[row];
     for (size_t i = 0; i < table.blockCount; ++i) {
       const vantor::BlockRecord& record = table.blocks[i];
       if (record.address == address &&
-          std::memcmp(record.code, bytes.data() + (address - kLoad), 2u * record.instructionCount) == 0)
+          std::memcmp(record.code, Guest().At(address), 2u * record.instructionCount) == 0)
         return &record;
     }
   }
@@ -343,7 +342,7 @@ TEST(RecompCompare, GuestCallsHandTheReturnAddressToTheRuntime) {
     EXPECT_EQ(call.delaySlot, 0);
   }
   const uint32_t far = Guest().Symbol("blk_bsr_far");
-  EXPECT_EQ(far, kLoad);
+  EXPECT_EQ(far, Guest().loadAddress);
   EXPECT_EQ(vantor::g_callsSeen.size(), 1u);
 }
 
