@@ -11,6 +11,7 @@
 
 #include "frontend/player_folder.h"
 #include "frontend/size_limits.h"
+#include "machine/big_endian.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
 #include "runtime/block_database.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr uint32_t kFirstDataFad = 150; // logical sector 0 of the data track
 constexpr size_t kRawSectorBytes = 2352;
 constexpr uint32_t kWorkRamBytes = 1 << 20;
-
-uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
 
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -223,7 +220,7 @@ bool Port::Init() {
 
   vantor::hle::BootImage boot;
   boot.ip = files.systemArea;
-  boot.loadAddress = BigEndian32(files.systemArea, 0xF0);
+  boot.loadAddress = vantor::machine::GetLong(files.systemArea.data() + 0xF0);
   if (!files.ReadFirstFile(boot.program)) {
     std::fprintf(stderr, "Cannot read the start-up program from the disc image '%s'\n", options.disc.c_str());
     return false;

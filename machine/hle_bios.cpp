@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include "machine/big_endian.h"
 #include "machine/hle_bios_state.h"
 #include "machine/machine.h"
 #include "machine/state.h"
@@ -19,20 +21,11 @@ constexpr uint32_t kBootAreaLimit = 32768;
 constexpr uint32_t kHighRamSize = 1 << 20;
 constexpr uint32_t kSlaveDefaultStack = 0x06001000;
 
-uint8_t g_rom[kRomSize];
-
-void PutLong(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
-
 // The work area is built straight into high work RAM, outside the counters
 // and code tracking of the processor's memory functions.
 struct WorkArea {
   uint8_t* ram;
-  void Long(uint32_t address, uint32_t value) { PutLong(ram + (address & 0xFFFFF), value); }
+  void Long(uint32_t address, uint32_t value) { machine::PutLong(ram + (address & 0xFFFFF), value); }
   void Fill(uint32_t from, uint32_t to, uint32_t value) { // longs from `from` up to `to` exclusive
     for (uint32_t a = from; a < to; a += 4)
       Long(a, value);
@@ -103,13 +96,13 @@ void Install(machine::Machine& machine, BootImage image) {
   bios = State{};
   bios.installed = true;
   bios.bootImage = std::move(image);
-  std::fill(std::begin(g_rom), std::end(g_rom), 0xFF);
+  std::vector<uint8_t> rom(kRomSize, 0xFF);
   // Power-on and manual-reset PC and stack.
   for (int i = 0; i < 2; ++i) {
-    PutLong(g_rom + 8 * i, kResetStub);
-    PutLong(g_rom + 8 * i + 4, kResetStack);
+    machine::PutLong(rom.data() + 8 * i, kResetStub);
+    machine::PutLong(rom.data() + 8 * i + 4, kResetStack);
   }
-  machine.LoadRom(g_rom, kRomSize);
+  machine.LoadRom(rom.data(), kRomSize);
 }
 
 bool Active(const machine::Machine& machine) { return machine.bios.installed; }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "machine/big_endian.h"
 #include "machine/code_tracking.h"
 #include "machine/machine.h"
 #include "machine/sh2.h"
@@ -127,7 +128,7 @@ uint32_t SH2::Read32(uint32_t a) {
   a &= ~3u;
   if (InHighRam(a)) {
     const uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return GetLong(p);
   }
   CountRead(a);
   switch (a >> 29) {
@@ -135,7 +136,7 @@ uint32_t SH2::Read32(uint32_t a) {
     return machine->BusRead32(a & 0x07FFFFFF);
   case 6: {
     const uint8_t* p = cacheArray + (a & 0xFFF);
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return GetLong(p);
   }
   case 7:
     return a >= 0xFFFFFE00 ? ReadRegister(a & 0x1FF, 4) : 0;
@@ -205,10 +206,7 @@ void SH2::Write32(uint32_t a, uint32_t v) {
   WatchWrite32(*this, a, v);
   if (InHighRam(a)) {
     uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
+    PutLong(p, v);
     CheckCodeWrite(p);
     return;
   }
@@ -219,10 +217,7 @@ void SH2::Write32(uint32_t a, uint32_t v) {
     break;
   case 6: {
     uint8_t* p = cacheArray + (a & 0xFFF);
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
+    PutLong(p, v);
     break;
   }
   case 7:
