@@ -19,7 +19,7 @@ constexpr uint32_t kPeriodsPerSecond = 150;
 bool g_cdUnknownReported[256] = {};
 
 void LogTracks(const Machine& m) {
-  if (!CdLogOn())
+  if (!m.switches.cdLog.set)
     return;
   for (const Disc::Track& t : m.tracks)
     std::fprintf(stderr, "cd track %2u %s start %u end %u\n", t.number, t.control != 0 ? "data " : "audio",
@@ -43,11 +43,6 @@ uint16_t UnknownCommand(Machine& m, uint8_t number) {
 }
 
 } // namespace
-
-bool CdLogOn() {
-  static const bool on = std::getenv("VANTOR_CD_LOG") != nullptr;
-  return on;
-}
 
 const Disc::Track* CdTrackAt(const Machine& m, uint32_t fad) {
   const Disc::Track* found = nullptr;
@@ -152,7 +147,7 @@ void Machine::CdCommand() {
   const uint8_t number = static_cast<uint8_t>(cd.command[0] >> 8);
   ++g_activity;
   ++cdCommands[number];
-  const bool log = CdLogOn();
+  const bool log = switches.cdLog.set;
   if (log)
     std::fprintf(stderr, "cd cmd %02X %04X %04X %04X %04X (HIRQ %04X, buffered %u)\n", number, cd.command[0],
                  cd.command[1], cd.command[2], cd.command[3], cd.hirq, cd.buffered);

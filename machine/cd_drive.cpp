@@ -117,7 +117,7 @@ uint16_t CdPlay(Machine& m) {
     cd.fad = m.music.CurrentFAD();
 
   if (s == kUnchanged && e == kUnchanged && mode == 0xFF) {
-    if (CdLogOn())
+    if (m.switches.cdLog.set)
       std::fprintf(stderr, "cd 10 resume at %u\n", cd.fad);
     m.music.Resume();
     cd.status = kCdPlay;
@@ -139,7 +139,7 @@ uint16_t CdPlay(Machine& m) {
 
   const Disc::Track* track = CdTrackAt(m, cd.fad);
   const bool audio = track != nullptr && !(track->control & 4);
-  if (CdLogOn())
+  if (m.switches.cdLog.set)
     std::fprintf(stderr, "cd 10 play start=%06X end=%06X mode=%02X -> FAD %u..%u (%s), caller PC %08X PR %08X\n", s, e,
                  mode, start, end, audio ? "CDDA" : "data", m.master.pc, m.master.pr);
   if (audio)
@@ -155,7 +155,7 @@ uint16_t CdSeek(Machine& m) {
   const uint32_t t = Wide(cd.command[0], cd.command[1]);
   if (m.music.SectorPlayback())
     cd.fad = m.music.CurrentFAD();
-  if (CdLogOn())
+  if (m.switches.cdLog.set)
     std::fprintf(stderr, "cd 11 seek target=%06X (%s) at %u\n", t,
                  t == kUnchanged ? "pause" : (t != 0 ? "seek" : "stop"), cd.fad);
   cd.reading = false;

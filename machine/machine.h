@@ -49,7 +49,9 @@ VdpState VdpInitial();
 class Machine : public sound::M68KBus {
 public:
   // machine.cpp: construction, reset and the clock
+  // A machine made without switches takes the environment's.
   Machine();
+  explicit Machine(const RunSwitches& switches);
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -176,6 +178,7 @@ public:
   music::Player music; // the CD block's audio plays through it
   hle::State bios;
   bup::BackupMemory backup; // the image the BIOS's backup library works on
+  MachineSwitches switches; // the debugging aids asked for
 };
 
 } // namespace vantor::machine

@@ -14,14 +14,10 @@ namespace {
 constexpr int32_t kRepeatForever = 15;
 constexpr uint64_t kStatusEvery = 44100; // one emulated second of Next calls
 
-bool LogOn() {
-  static const bool on = std::getenv("VANTOR_MUSIC_LOG") != nullptr;
-  return on;
-}
-
 unsigned long long Calls(const Player& p) { return static_cast<unsigned long long>(p.calls); }
 
-// Every delivered frame, when VANTOR_CD_SOURCE_DUMP names a file.
+// Every delivered frame, when VANTOR_CD_SOURCE_DUMP names a file: opened at
+// the first frame, for the whole run.
 struct SourceDump {
   bool opened = false;
   std::FILE* file = nullptr;
@@ -29,10 +25,10 @@ struct SourceDump {
     if (file != nullptr)
       std::fclose(file);
   }
-  void Append(const uint8_t* frame) {
+  void Append(const uint8_t* frame, const Switch& dump) {
     if (!opened) {
       opened = true;
-      if (const char* path = std::getenv("VANTOR_CD_SOURCE_DUMP")) {
+      if (const char* path = dump.Text()) {
         file = std::fopen(path, "wb");
         if (file == nullptr)
           std::fprintf(stderr, "music: cannot create the CD-audio dump '%s'\n", path);
@@ -46,7 +42,7 @@ struct SourceDump {
 SourceDump g_dump;
 
 void StatusLine(const Player& p, bool loadFailed) {
-  if (!LogOn() || p.calls % kStatusEvery != 0)
+  if (!p.log || p.calls % kStatusEvery != 0)
     return;
   std::fprintf(stderr, "music: %llu calls, %llu delivered, %llu silent, state %d track %d sector %u%s\n", Calls(p),
                static_cast<unsigned long long>(p.delivered), static_cast<unsigned long long>(p.silent), p.state,
@@ -54,7 +50,7 @@ void StatusLine(const Player& p, bool loadFailed) {
 }
 
 void LogControl(const Player& p, const char* name) {
-  if (LogOn())
+  if (p.log)
     std::fprintf(stderr, "music: %s (state %d track %d, sample %llu)\n", name, p.state, p.track, Calls(p));
 }
 
@@ -114,6 +110,11 @@ bool LoadTrackSector(Player& p) {
 
 } // namespace
 
+Player::Player() : Player(ReadRunSwitches().machine) {}
+
+Player::Player(const MachineSwitches& switches)
+    : log(switches.musicLog.set), sourceDump(switches.cdSourceDump) {}
+
 void Player::SetDisc(Disc disc) {
   trackSectors = std::move(disc.trackSectors);
   readTrackSector = std::move(disc.readTrackSector);
@@ -152,14 +153,14 @@ void Player::PlaySectors(unsigned int start, unsigned int end, int count) {
   endFad = end;
   repeats = count;
   state = kPlaying;
-  if (LogOn())
+  if (log)
     std::fprintf(stderr, "music: PlaySectors FAD %u..%u (exclusive), repeats=%d, sample %llu\n", start, end, count,
                  Calls(*this));
 }
 
 void Player::Play(int first, int last, int count) {
   const int sectors = trackSectors ? trackSectors(first) : 0;
-  if (LogOn())
+  if (log)
     std::fprintf(stderr, "music: Play first=%d last=%d repeats=%d (audio=%d, sample %llu)\n", first, last, count,
                  sectors != 0 ? 1 : 0, Calls(*this));
   sectorMode = false;
@@ -198,7 +199,7 @@ bool Player::Next(short& left, short& right) {
   const uint8_t* at = data + 4 * frame;
   left = static_cast<short>(at[0] | at[1] << 8);
   right = static_cast<short>(at[2] | at[3] << 8);
-  g_dump.Append(at);
+  g_dump.Append(at, sourceDump);
   ++frame;
   ++delivered;
   StatusLine(*this, false);

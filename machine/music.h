@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "machine/run_switches.h"
+
 namespace vantor {
 struct Archive;
 }
@@ -32,7 +34,10 @@ constexpr uint32_t kSectorBytes = 2352;
 constexpr uint32_t kSectorFrames = kSectorBytes / 4;
 
 struct Player {
-  // music.cpp: callbacks, control, frames and the save-state section
+  // music.cpp: construction, callbacks, control, frames and the save-state section
+  // A player made on its own takes the environment's switches.
+  Player();
+  explicit Player(const MachineSwitches& switches);
   void SetDisc(Disc disc);
   void SetSectorReader(std::function<bool(unsigned int fad, unsigned char* out)> reader);
   void PlaySectors(unsigned int start, unsigned int end, int repeats); // [start, end)
@@ -67,6 +72,10 @@ struct Player {
   uint64_t calls = 0;
   uint64_t delivered = 0;
   uint64_t silent = 0;
+  // The debugging switches: the log of controls and status, and the file
+  // that gets every delivered frame.
+  bool log = false;
+  Switch sourceDump;
 };
 
 } // namespace vantor::music

@@ -35,15 +35,6 @@ struct WriterStats {
   uint32_t lo = 1, hi = 0; // contains nothing
   std::map<uint64_t, uint64_t> counts; // key: master flag in bit 32, pc in bits 0-31
 
-  WriterStats() {
-    if (const char* range = std::getenv("VANTOR_WRITERS")) {
-      unsigned from = 0, to = 0;
-      if (std::sscanf(range, "%x-%x", &from, &to) == 2) {
-        lo = from;
-        hi = to;
-      }
-    }
-  }
   ~WriterStats() {
     for (const auto& [key, count] : counts)
       std::fprintf(stderr, "writer %c %08X: %llu\n", (key >> 32) ? 'M' : 'S',
@@ -53,10 +44,9 @@ struct WriterStats {
 
 WriterStats g_writers;
 
-// VANTOR_WATCH_WRITE=address reports every 32-bit write to it; read at the
-// first 32-bit write. The unset value 1 matches no aligned address.
+// VANTOR_WATCH_WRITE=address reports every 32-bit write to it. The unset
+// value 1 matches no aligned address.
 uint32_t g_watchWrite = 1;
-bool g_watchRead = false;
 
 // What every processor write counts before it lands.
 inline void NoteWrite(const SH2& cpu, uint32_t a) {
@@ -67,11 +57,6 @@ inline void NoteWrite(const SH2& cpu, uint32_t a) {
 }
 
 inline void WatchWrite32(const SH2& cpu, uint32_t a, uint32_t v) {
-  if (!g_watchRead) {
-    g_watchRead = true;
-    if (const char* watch = std::getenv("VANTOR_WATCH_WRITE"))
-      g_watchWrite = static_cast<uint32_t>(std::strtoul(watch, nullptr, 16));
-  }
   if (((a ^ g_watchWrite) & 0x07FFFFFF) == 0)
     std::fprintf(stderr, "write %08X = %08X at PC %08X PR %08X\n", a, v, cpu.pc, cpu.pr);
 }
@@ -86,6 +71,21 @@ inline void CountWrite(uint32_t a, uint32_t value, uint8_t size) {
 }
 
 } // namespace
+
+void SetUpWriteAids(const MachineSwitches& switches) {
+  g_writers.lo = 1;
+  g_writers.hi = 0;
+  if (const char* range = switches.writers.Text()) {
+    unsigned from = 0, to = 0;
+    if (std::sscanf(range, "%x-%x", &from, &to) == 2) {
+      g_writers.lo = from;
+      g_writers.hi = to;
+    }
+  }
+  g_watchWrite = 1;
+  if (const char* watch = switches.watchWrite.Text())
+    g_watchWrite = static_cast<uint32_t>(std::strtoul(watch, nullptr, 16));
+}
 
 uint8_t SH2::Read8(uint32_t a) {
   if (InHighRam(a))

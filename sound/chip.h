@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "machine/run_switches.h"
+
 namespace vantor {
 struct Archive;
 }
@@ -197,7 +199,8 @@ struct Timer {
 class Chip {
 public:
   // chip.cpp: construction, reset and the save-state section
-  explicit Chip(uint8_t* soundRam);
+  // The switches default to the environment's, for a chip made on its own.
+  explicit Chip(uint8_t* soundRam, const SoundSwitches& switches = ReadRunSwitches().sound);
   Chip(const Chip&) = delete;
   Chip& operator=(const Chip&) = delete;
   void Reset();
@@ -279,6 +282,7 @@ public:
   // A DMA is running: a 0x416 write from its own transfer starts no second
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
+  SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
 };
 
 // Counted whenever the CD input reaches the effect send of slots 16 and 17.
