@@ -160,8 +160,8 @@ void Port::StopOnFailure(const std::string& why) {
 void Port::TakeSample(int16_t left, int16_t right) {
   constexpr uint64_t kPrime = 0x100000001b3ull;
   audioHash = ((audioHash ^ static_cast<uint16_t>(left)) * kPrime ^ static_cast<uint16_t>(right)) * kPrime;
-  static std::FILE* dump = [] {
-    const char* path = std::getenv("VANTOR_AUDIO_DUMP");
+  static std::FILE* dump = [this] {
+    const char* path = options.switches.front.audioDump.Text();
     return path != nullptr ? std::fopen(path, "wb") : nullptr;
   }();
   if (dump != nullptr) {
@@ -183,7 +183,7 @@ bool Port::Init() {
       return false;
     }
   }
-  machine = std::make_unique<vantor::machine::Machine>();
+  machine = std::make_unique<vantor::machine::Machine>(options.switches);
   vantor::RegisterGame();
   vantor::LoadFeatures(options.settings, options.features);
 
@@ -258,7 +258,7 @@ bool Port::Init() {
       return false;
     }
     gpuDevice = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL,
-                                    std::getenv("VANTOR_GPU_DEBUG") != nullptr, nullptr);
+                                    options.switches.front.gpuDebug.set, nullptr);
     if (gpuDevice != nullptr) {
       gpu = std::make_unique<vantor::video::Gpu>();
       if (!gpu->Init(gpuDevice))
@@ -279,16 +279,15 @@ bool Port::Init() {
     renderer->wideMargin = columns;
     renderer->wideSplits = vantor::TheGame().splits;
     renderer->SetMode(vantor::video::Renderer::kGpu, present, nullptr);
-    renderer->bothRows = std::getenv("VANTOR_INTERLACE") == nullptr;
-    const char* floor = std::getenv("VANTOR_FLOOR");
+    renderer->bothRows = !options.switches.front.interlace.set;
+    const char* floor = options.switches.front.floor.Text();
     renderer->floor = floor == nullptr || std::strcmp(floor, "image") != 0;
-    static const bool noRead = std::getenv("VANTOR_GPU_NO_READ") != nullptr;
     renderer->frameCallback = [this](const vantor::video::Frame& frame) {
       if (!gpu->Draw(frame)) {
         StopOnFailure("Cannot draw the picture on the GPU: stopping");
         return;
       }
-      if (!options.headless || noRead)
+      if (!options.headless || options.switches.front.gpuNoRead.set)
         return;
       std::vector<uint32_t> pixels;
       if (!gpu->Read(pixels))
@@ -323,7 +322,8 @@ bool Port::Init() {
   }
   runtime.recordBlocksPath = options.recordBlocks;
   runtime.stats = options.stats;
-  runtime.syncPoints = ParseSyncPoints(std::getenv("VANTOR_SYNC_POINTS"));
+  runtime.syncPoints = ParseSyncPoints(options.switches.front.syncPoints.Text());
+  runtime.switches = options.switches.runtime;
   vantor::Attach(*machine, runtime);
   return true;
 }

@@ -62,13 +62,13 @@ struct RuntimeSwitches {
   Switch noCalls;         // VANTOR_NO_CALLS
   Switch listBelow;       // VANTOR_LIST_BELOW
   Switch hudLog;          // VANTOR_HUD_LOG
-  Switch syncPoints;      // VANTOR_SYNC_POINTS
 };
 
 struct FrontSwitches {
   Switch peek;           // VANTOR_PEEK
   Switch ramTrace;       // VANTOR_RAM_TRACE
   Switch countFromFrame; // VANTOR_COUNT_FROM_FRAME
+  Switch syncPoints;     // VANTOR_SYNC_POINTS
   Switch audioDump;      // VANTOR_AUDIO_DUMP
   Switch hashNoPicture;  // VANTOR_HASH_NO_PICTURE
   Switch gpuDebug;       // VANTOR_GPU_DEBUG
