@@ -92,7 +92,7 @@ void UpdateCoverage(const std::string& path, const std::vector<std::pair<const L
 
 void RewriteReports(Runtime& rt) {
   const auto checks = CheckedRewrites(rt);
-  const char* coverage = std::getenv("VANTOR_LIFT_COVERAGE");
+  const char* coverage = rt.switches.liftCoverage.Text();
   if (coverage && *coverage)
     UpdateCoverage(coverage, checks);
   for (const auto& [lift, check] : checks) {
@@ -188,7 +188,7 @@ bool Finish() {
     CallsReport(rt);
   if (rt.liftCheckEvery)
     RewriteReports(rt);
-  if (const char* below = std::getenv("VANTOR_LIST_BELOW"))
+  if (const char* below = rt.switches.listBelow.Text())
     RunList(rt, static_cast<uint32_t>(std::strtoul(below, nullptr, 16)));
   const bool saved = SaveBlockDatabase(rt);
   if (rt.stats)
