@@ -87,6 +87,25 @@ public:
   // Ends the run after this frame with exit status 1: the frames can't be
   // drawn. Shut-down still runs, so the recording and the hash log are kept.
   void StopOnFailure(const std::string& why);
+  Options options;
+  std::unique_ptr<vantor::machine::Machine> machine;
+  DiscFiles files;
+  vantor::video::Renderer* renderer = nullptr; // the machine's, for the picture and the HUD
+  SDL_GPUDevice* gpuDevice = nullptr;
+  std::unique_ptr<vantor::video::Gpu> gpu;
+  // The last finished picture, handed from the machine to the window.
+  std::mutex pictureLock;
+  std::vector<uint32_t> picture;
+  uint32_t pictureWidth = 0;
+  uint32_t pictureHeight = 0;
+  uint64_t pictureSerial = 0;
+  std::atomic<uint16_t> pads[2] = {0, 0};
+  AudioSinkFunction audioSink = nullptr;
+  void* audioUser = nullptr;
+  uint64_t audioHash = 0xcbf29ce484222325ull;
+  bool temporaryBackup = false; // the backup image is removed at the end
+  bool quit = false;
+  bool failed = false; // set with quit by StopOnFailure
 
   // frame_step.cpp: one video frame with the test and replay aids around it
   void RunFrame();
@@ -103,6 +122,14 @@ public:
   void CountFromFrame();
   void TakeShot();
   void LogHash();
+  uint64_t frame = 0;
+  Movie replay;
+  Movie recording;
+  uint16_t lastRecorded[2] = {0, 0};
+  uint64_t autoState = 0;
+  std::FILE* hashLog = nullptr;
+  std::string menuScript;
+  std::string resetTest;
 
   // state.cpp: save states and the reset point
   void SaveStateData(std::vector<uint8_t>& blob);
@@ -117,6 +144,7 @@ public:
   // machine's sections, then the front end's own items through the machine,
   // which undoes them with itself when a load fails.
   void SerializeBody(vantor::Archive& archive);
+  std::vector<uint8_t> resetPoint;
 
   // movie.cpp: the state hash and screenshots
   uint64_t StateHash();
@@ -126,35 +154,7 @@ public:
   void MenuAct(Menu::Action action);
   bool MenuPicture(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height);
   void UpdateHud();
-
-  Options options;
-  std::unique_ptr<vantor::machine::Machine> machine;
-  std::mutex pictureLock;
-  std::vector<uint32_t> picture;
-  uint32_t pictureWidth = 0;
-  uint32_t pictureHeight = 0;
-  uint64_t pictureSerial = 0;
-  std::atomic<uint16_t> pads[2] = {0, 0};
-  uint64_t frame = 0;
-  Movie replay;
-  Movie recording;
-  uint16_t lastRecorded[2] = {0, 0};
-  uint64_t autoState = 0;
-  AudioSinkFunction audioSink = nullptr;
-  void* audioUser = nullptr;
-  std::FILE* hashLog = nullptr;
-  bool temporaryBackup = false;
-  uint64_t audioHash = 0xcbf29ce484222325ull;
-  DiscFiles files;
-  vantor::video::Renderer* renderer = nullptr;
-  SDL_GPUDevice* gpuDevice = nullptr;
-  std::unique_ptr<vantor::video::Gpu> gpu;
   Menu menu;
-  bool quit = false;
-  bool failed = false; // set with quit by StopOnFailure
-  std::string menuScript;
-  std::vector<uint8_t> resetPoint;
-  std::string resetTest;
 };
 
 // frontend_sdl.cpp: start-up helpers

@@ -32,9 +32,8 @@ void FillVdp1PowerOn(std::vector<uint8_t>& ram) {
 Machine::Machine() : Machine(ReadRunSwitches()) {}
 
 Machine::Machine(const RunSwitches& runSwitches)
-    : master(*this, true), slave(*this, false), highRam(kWorkRamSize, 0), lowRam(kWorkRamSize, 0),
-      romImage(kRomSize, 0xFF), soundRam(kSoundRamSize, 0), music(runSwitches.machine),
-      switches(runSwitches.machine) {
+    : switches(runSwitches.machine), master(*this, true), slave(*this, false), highRam(kWorkRamSize, 0),
+      lowRam(kWorkRamSize, 0), romImage(kRomSize, 0xFF), soundRam(kSoundRamSize, 0), music(runSwitches.machine) {
   SetUpWriteAids(switches);
   SetUpCallGraph(switches);
   scu = ScuInitial();

@@ -58,6 +58,12 @@ public:
   void LoadRom(const unsigned char* data, unsigned long size);
   void Reset(bool powerOn);
   uint32_t SetClock(bool clock352);
+  MachineSwitches switches; // the debugging aids asked for
+  SH2 master;
+  SH2 slave;
+  bool slaveOn = false;
+  uint32_t clockRate = kClock320;
+  bool clock352 = false;
 
   // scheduler.cpp: run steps, frames and sound samples
   void Run();
@@ -65,6 +71,16 @@ public:
   // kFrameCycleLimit master cycles at most.
   void RunFrame();
   void SoundSample();
+  uint64_t now = 0;
+  uint64_t masterCarry = 0;
+  uint64_t slaveOffset = 0; // how far the slave ran past the master at the end of the last step
+  bool frameDone = false;
+  bool frameLimitReported = false; // the one message of a frame cut short was printed
+  uint64_t interleave = 0; // master cycles left in the close-interleave window
+  bool soundOn = false;
+  uint64_t soundDebt = 0; // 68000 cycles already run into the next sample
+  uint64_t nextSample = 0;
+  uint64_t sampleRemainder = 0;
 
   // bus.cpp: physical addresses (cache-area bits already removed)
   uint32_t BusRead8(uint32_t address);
@@ -79,6 +95,15 @@ public:
   uint16_t Read16(uint32_t address) override;
   void Write8(uint32_t address, uint8_t value) override;
   void Write16(uint32_t address, uint16_t value) override;
+  WorkRam highRam;
+  WorkRam lowRam;
+  std::vector<uint8_t> romImage;
+  std::vector<uint8_t> soundRam;
+  uint8_t* ramHigh = nullptr; // highRam's bytes
+  uint8_t* ramLow = nullptr;  // lowRam's bytes
+  uint8_t* rom = nullptr;     // romImage's bytes
+  std::unique_ptr<sound::Chip> chip;
+  sound::M68K m68k = {};
 
   // vdp.cpp: video timing, the frame change and the VDP2 registers
   void VdpReset();
@@ -93,6 +118,12 @@ public:
   void Vdp1DrawEnd();
   uint16_t Vdp1ReadRegister(uint32_t reg);
   void Vdp1WriteRegister(uint32_t reg, uint16_t value);
+  VdpState vdp = {};
+  std::vector<uint8_t> vdp1Ram;
+  std::vector<uint8_t> framebuffers[2];
+  std::vector<uint8_t> vdp2Ram;
+  std::vector<uint8_t> colorRam;
+  std::unique_ptr<video::Renderer> renderer;
 
   // scu.cpp: interrupts, timers and registers
   void ScuReset();
@@ -109,6 +140,8 @@ public:
   void ScuDmaWrite(uint32_t offset, uint32_t value);
   void ScuRunDma(uint32_t channel);
   void ScuTriggerDma(uint8_t factor);
+  ScuState scu = {};
+  bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
 
   // smpc.cpp: registers and commands
   void SmpcWrite(uint32_t reg, uint8_t value);
@@ -116,6 +149,10 @@ public:
   void SmpcStatusReport();
   void SmpcPeripheralReport();
   void SmpcFramePoint();
+  std::function<uint16_t(int port)> readPad;
+  std::function<uint64_t()> readClock;
+  SmpcState smpc = {};
+  uint64_t smpcCommands[256] = {}; // how often each command ran, for --stats
 
   // cd.cpp: host interface, commands, reports and the drive's period
   // (the commands themselves: cd.h)
@@ -125,6 +162,16 @@ public:
   void CdCommand();
   void CdReport(unsigned char status);
   void CdPeriodic();
+  std::function<bool(uint32_t fad, uint8_t* out)> readSector;
+  std::vector<Disc::Track> tracks;
+  uint32_t leadOut = 0;
+  CdState cd = {};
+  uint64_t cdCommands[256] = {}; // how often each command ran, for --stats
+  music::Player music;           // the CD block's audio plays through it
+
+  // hle_bios.h: the native BIOS and the backup image its library works on
+  hle::State bios;
+  bup::BackupMemory backup;
 
   // machine_state.cpp: the save state of the whole machine
   // The machine's section (its memories, records, processors, sound and
@@ -133,52 +180,6 @@ public:
   // loads otherwise. A load that fails anywhere leaves the machine, and
   // what more visits, as they were, with the archive's ok false.
   void Serialize(Archive& archive, const std::function<void(Archive&)>& more = nullptr);
-
-  std::function<uint16_t(int port)> readPad;
-  std::function<uint64_t()> readClock;
-  std::function<bool(uint32_t fad, uint8_t* out)> readSector;
-  SH2 master;
-  SH2 slave;
-  bool slaveOn = false;
-  uint8_t* ramHigh = nullptr;
-  uint8_t* ramLow = nullptr;
-  uint8_t* rom = nullptr;
-  uint64_t smpcCommands[256] = {};
-  uint64_t cdCommands[256] = {};
-  WorkRam highRam;
-  WorkRam lowRam;
-  std::vector<uint8_t> romImage;
-  std::vector<uint8_t> soundRam;
-  uint64_t now = 0;
-  uint64_t masterCarry = 0;
-  uint64_t slaveOffset = 0; // how far the slave ran past the master at the end of the last step
-  bool frameDone = false;
-  bool frameLimitReported = false; // the one message of a frame cut short was printed
-  uint64_t interleave = 0; // master cycles left in the close-interleave window
-  uint32_t clockRate = kClock320;
-  bool clock352 = false;
-  ScuState scu = {};
-  bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
-  SmpcState smpc = {};
-  std::vector<uint8_t> vdp1Ram;
-  std::vector<uint8_t> framebuffers[2];
-  std::vector<uint8_t> vdp2Ram;
-  std::vector<uint8_t> colorRam;
-  std::unique_ptr<video::Renderer> renderer;
-  VdpState vdp = {};
-  std::unique_ptr<sound::Chip> chip;
-  sound::M68K m68k = {};
-  bool soundOn = false;
-  uint64_t soundDebt = 0; // 68000 cycles already run into the next sample
-  uint64_t nextSample = 0;
-  uint64_t sampleRemainder = 0;
-  std::vector<Disc::Track> tracks;
-  uint32_t leadOut = 0;
-  CdState cd = {};
-  music::Player music; // the CD block's audio plays through it
-  hle::State bios;
-  bup::BackupMemory backup; // the image the BIOS's backup library works on
-  MachineSwitches switches; // the debugging aids asked for
 };
 
 } // namespace vantor::machine
