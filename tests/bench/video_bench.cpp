@@ -3,12 +3,13 @@
 // scroll, NBG1 16 colours with 2x2 characters, NBG2 256 colours, NBG3 16
 // colours, all scrolled and with transparent dots) over the sprite layer
 // from the shown framebuffer. VRAM, colour RAM and the framebuffer hold
-// pseudo-random data. The "picture" counter is a hash of the last picture,
-// so that two builds can be checked for the same pixels.
+// pseudo-random data. The label is a hash of the last picture, so that two
+// builds can be checked for the same pixels.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -134,7 +135,9 @@ void BM_SoftwareFiveLayerFrame(benchmark::State& state) {
   Scene scene;
   for (auto _ : state)
     scene.Frame();
-  state.counters["picture"] = static_cast<double>(scene.hash);
+  char label[32];
+  std::snprintf(label, sizeof label, "picture %08X", scene.hash);
+  state.SetLabel(label);
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
