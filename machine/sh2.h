@@ -37,6 +37,12 @@ extern uint64_t g_activity;     // raised by every observable action
 extern uint64_t g_hardware;     // raised by slow-path accesses outside low work RAM
 extern std::vector<HardwareWrite>* g_hardwareWrites; // when set, records writes outside work RAM
 
+// Reads one flag byte of the processor record on its own. Translated code
+// and the interpreter store the flags a byte at a time; a compiler that
+// merged the tests of neighbouring flags into one wider load would make that
+// load wait for the byte stores to complete instead of taking their values.
+inline uint8_t Flag(const uint8_t& flag) { return *static_cast<const volatile uint8_t*>(&flag); }
+
 // The runtime's runner: called at an instruction boundary outside a delay
 // slot; returns true when it made progress, false to have the interpreter
 // take one step.

@@ -62,22 +62,4 @@ bool InnerBlockMatches(Runtime& rt, const Entry& inner, const Region& region, ui
   return CodeMatches(rt, *inner.parent, region, static_cast<uint32_t>(start));
 }
 
-bool FrameValid(Runtime& rt, const Runtime::Frame& frame) {
-  Entry& entry = *frame.entry;
-  uint32_t start = frame.returnPc;
-  if (entry.function && frame.blockIndex < entry.function->blockCount)
-    start -= static_cast<uint32_t>(entry.function->blocks[frame.blockIndex].offset);
-  // Translated code is only taken up in work RAM, never in the ROM.
-  if (start >= 0x40000000)
-    return false;
-  RegionIndex r;
-  if ((start & 0x07FFFFFF) > 0x05FFFFFF)
-    r = kRegionHigh;
-  else if ((start >> 20 & 0x7F) == 2)
-    r = kRegionLow;
-  else
-    return false;
-  return CodeMatches(rt, entry, rt.regions[r], start & (kRamSize - 1));
-}
-
 } // namespace vantor

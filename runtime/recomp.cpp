@@ -216,24 +216,6 @@ void ReadSwitches(Runtime& rt) {
 
 } // namespace
 
-RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly) {
-  if ((evenOnly && (address & 1)) || (address & 0xC0000000))
-    return kRegionCount;
-  const uint32_t a = address & 0x07FFFFFF;
-  if (a > 0x05FFFFFF) {
-    offset = address & (kRamSize - 1);
-    return kRegionHigh;
-  }
-  if (a >> 20 == 2) {
-    offset = address & (kRamSize - 1);
-    return kRegionLow;
-  }
-  if (address & 0x07F80000)
-    return kRegionCount;
-  offset = a;
-  return kRegionRom;
-}
-
 void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length) {
   if (!rt.codeTracking || length == 0 || offset < 0 || offset + length > region.size)
     return;
@@ -268,6 +250,9 @@ Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* cod
     }
     InsertBehindLifts(region, offset / 2 + i, entry);
   }
+  // A new entry can stand in a chain before the one a hint names.
+  for (Runtime::CpuState& state : rt.cpu)
+    state.hints.fill({});
   return first;
 }
 
