@@ -31,8 +31,8 @@ struct HardwareWrite {
 // runtime and translated code (emulation thread only).
 extern uint8_t* g_codeBase;     // host address of the watched code window
 extern uint64_t g_codeSize;     // its size in bytes; 0 watches nothing
-extern uint8_t* g_codeMap;      // one byte per 64-byte line, non-zero when code lives there
-extern uint64_t g_codeEpoch;    // raised by every write into a marked line; starts at 1
+extern uint8_t* g_codeMap;      // one byte per 64-byte line, bit n set when code lives in its bytes 8n-8n+7
+extern uint64_t g_codeEpoch;    // raised by every write into a marked piece of a line; starts at 1
 extern uint64_t g_activity;     // raised by every observable action
 extern uint64_t g_hardware;     // raised by slow-path accesses outside low work RAM
 extern std::vector<HardwareWrite>* g_hardwareWrites; // when set, records writes outside work RAM

@@ -223,10 +223,11 @@ void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length
   const auto base = reinterpret_cast<uintptr_t>(machine::g_codeBase);
   if (start < base)
     return;
-  const uint64_t first = (start - base) / machine::kCodeLine;
-  const uint64_t last = (start + length - 1 - base) / machine::kCodeLine;
-  for (uint64_t line = first; line <= last && line < rt.codeMap.size(); ++line)
-    rt.codeMap[line] = 1;
+  const uint64_t first = (start - base) / machine::kCodePiece;
+  const uint64_t last = (start + length - 1 - base) / machine::kCodePiece;
+  constexpr uint64_t kPieces = machine::kCodeLine / machine::kCodePiece;
+  for (uint64_t piece = first; piece <= last && piece / kPieces < rt.codeMap.size(); ++piece)
+    rt.codeMap[piece / kPieces] |= static_cast<uint8_t>(1u << (piece % kPieces));
 }
 
 Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* code, uint32_t count,

@@ -290,7 +290,8 @@ inline RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly = tru
 // rewrite entries. Returns the entry of the first instruction.
 Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* code, uint32_t count,
                 uint64_t slotMask, TranslatedFn handler, TranslatedFn native, bool singleStep);
-// Marks the code-map lines of [offset, offset + length) of a region.
+// Marks the pieces of the code map's lines that [offset, offset + length) of a region
+// touches.
 void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length);
 
 // code_validation.cpp: whether translations still match memory
