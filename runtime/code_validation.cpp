@@ -1,8 +1,8 @@
 // Whether a translation still matches memory. The game loads code overlays,
 // so one address may hold different routines over time; a translation runs
 // only while the guest bytes it was made from are in memory. Comparisons are
-// cached per entry under the code epoch, which every write into a marked
-// code line raises.
+// cached per entry under the code epoch, which every write into a piece of
+// memory marked as holding code raises.
 
 #include <cstdio>
 #include <cstring>
