@@ -13,27 +13,6 @@ namespace {
 
 Op KindAt(const uint8_t* code, uint32_t index) { return machine::g_opKinds[OpcodeAt(code, index)]; }
 
-// SLEEP, TRAPA and undefined opcodes hand control to the interpreter.
-bool Stops(Op kind) { return kind == Op::SLEEP || kind == Op::TRAPA_Imm || kind == Op::ILLEGAL; }
-
-bool UnconditionalDelayed(Op kind) {
-  switch (kind) {
-  case Op::BRA_disp:
-  case Op::BRAF_Rm:
-  case Op::BSR_disp:
-  case Op::BSRF_Rm:
-  case Op::JMP_AtRm:
-  case Op::JSR_AtRm:
-  case Op::RTE:
-  case Op::RTS:
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool ConditionalDelayed(Op kind) { return kind == Op::BFS_disp || kind == Op::BTS_disp; }
-
 bool IsSyncPoint(const std::vector<uint32_t>* syncPoints, uint32_t address) {
   return syncPoints && std::find(syncPoints->begin(), syncPoints->end(), address) != syncPoints->end();
 }
@@ -66,19 +45,18 @@ uint32_t ScanBlock(const uint8_t* code, uint32_t length, uint64_t& slotMask, uin
     if (i > 0 && IsSyncPoint(syncPoints, address + 2 * i))
       return i;
     const Op kind = KindAt(code, i);
-    if (Stops(kind))
+    if (machine::StopsBlock(kind))
       return i;
-    const bool unconditional = UnconditionalDelayed(kind);
-    if (unconditional || ConditionalDelayed(kind)) {
+    if (machine::HasDelaySlot(kind)) {
       // The branch and its slot must both fit in the block.
       if (i == kMaxBlockInstructions - 1)
         return i;
       if (length < 2 * i + 4)
         return i;
       const Op slot = KindAt(code, i + 1);
-      if (machine::IllegalInSlot(slot) || Stops(slot))
+      if (machine::IllegalInSlot(slot) || machine::StopsBlock(slot))
         return i;
-      if (unconditional) {
+      if (machine::AlwaysBranches(kind)) {
         slotMask |= uint64_t{1} << (i + 1);
         return i + 2;
       }

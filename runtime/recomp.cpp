@@ -90,12 +90,8 @@ void BuildCodeMap(Runtime& rt, const machine::Machine& console) {
 }
 
 void FillNominal() {
-  for (uint32_t opcode = 0; opcode < 65536; ++opcode) {
-    const int kind = machine::g_opKinds[opcode];
-    const bool listed = kind >= machine::kOpCycleTableFirst &&
-                        kind < machine::kOpCycleTableFirst + static_cast<int>(machine::kOpCycleTable.size());
-    g_nominal[opcode] = listed ? machine::kOpCycleTable[kind - machine::kOpCycleTableFirst] : 1;
-  }
+  for (uint32_t opcode = 0; opcode < 65536; ++opcode)
+    g_nominal[opcode] = machine::kOps[machine::g_opKinds[opcode]].cycles;
 }
 
 void LoadBlocks(Runtime& rt) {

@@ -36,6 +36,7 @@ TEST(DecodeTable, KnownOpcodes) {
   test_disc::TempFolder folder;
   const DecodeFile file = Dump(folder.File("decode.bin"));
   ASSERT_EQ(file.bytes.size(), vantor::kDecodeTableSize);
+  // The numbers are the file's: kind, then slot number.
   struct {
     uint16_t opcode;
     uint16_t kind, slot;

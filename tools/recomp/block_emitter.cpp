@@ -16,6 +16,8 @@ namespace translator {
 
 namespace {
 
+namespace machine = vantor::machine;
+
 // One block of the code being emitted; a lone block is a function of one
 // block at offset 0.
 struct Body {
@@ -67,8 +69,8 @@ public:
 private:
   const GuestBlock& Block() const { return *bodies_[current_].block; }
   uint16_t Opcode(uint32_t i) const { return Block().Opcode(i); }
-  uint16_t Kind(uint32_t i) const { return table_.kinds[Opcode(i)]; }
-  bool Acceptable(uint32_t i) const { return !ClearsAcceptance(Kind(i)); }
+  Op Kind(uint32_t i) const { return table_.kinds[Opcode(i)]; }
+  bool Acceptable(uint32_t i) const { return !machine::HoldsInterrupts(Kind(i)); }
   // Offset of instruction i of the current block from the entry.
   int64_t Insn(uint32_t i) const { return bodies_[current_].offset + 2 * int64_t{i}; }
 
@@ -129,11 +131,11 @@ private:
     }
     bool leaves = false;
     for (uint32_t i = 0; i < n;) {
-      const uint16_t kind = Kind(i);
-      if (IsDelayedBranch(kind)) {
+      const Op kind = Kind(i);
+      if (machine::HasDelaySlot(kind)) {
         leaves = DelayedBranch(i);
         i += 2;
-      } else if (kind == kBt || kind == kBf) {
+      } else if (machine::kOps[kind].flow == machine::OpFlow::kBranch) {
         ConditionalBranch(i);
         ++i;
       } else {
@@ -180,12 +182,13 @@ private:
   // A data instruction, load or store at i. In the slot of a taken branch
   // the PC-relative base is the target + 2 and no interrupt test follows.
   void Instruction(uint32_t i, bool takenSlot) {
-    const uint16_t op = Opcode(i), kind = Kind(i);
+    const uint16_t op = Opcode(i);
+    const Op kind = Kind(i);
     const int64_t offset = Insn(i);
     Comment(i);
     const InstructionSite site{takenSlot ? "(target + 2u)" : Address(offset + 4), Through(int64_t{i} - 1)};
     std::string code;
-    if (AccessesMemory(kind)) {
+    if (machine::AccessesMemory(kind)) {
       MemoryStatement(kind, op, site, code);
       Line(code);
       if (!takenSlot)
@@ -193,7 +196,7 @@ private:
              " }");
       return;
     }
-    if (kind == kLdcSr) {
+    if (kind == Op::LDC_Rm_SR) {
       // Lowering the mask may let a pending interrupt in: stop after the LDC.
       Line("cpu.sr = cpu.r[" + std::to_string(op >> 8 & 15) + "] & 0x3F3u;");
       Line("cpu.interruptPending = translated::Pending(cpu);");
@@ -211,7 +214,7 @@ private:
   void ConditionalBranch(uint32_t i) {
     const uint16_t op = Opcode(i);
     const int64_t target = Insn(i) + 4 + 2 * int64_t{static_cast<int8_t>(op & 0xFF)};
-    const std::string condition = Kind(i) == kBt ? "cpu.sr & 1u" : "!(cpu.sr & 1u)";
+    const std::string condition = Kind(i) == Op::BT_disp ? "cpu.sr & 1u" : "!(cpu.sr & 1u)";
     Comment(i);
     const int k = FindBody(target);
     if (k < 0) {
@@ -227,12 +230,13 @@ private:
 
   // A delayed branch and its slot; true when the block always leaves here.
   bool DelayedBranch(uint32_t i) {
-    const uint16_t op = Opcode(i), kind = Kind(i);
+    const uint16_t op = Opcode(i);
+    const Op kind = Kind(i);
     const uint32_t reg = op >> 8 & 15;
     const int64_t offset = Insn(i);
-    const int64_t disp = kind == kBra || kind == kBsr ? int64_t{static_cast<int16_t>(op << 4) >> 4}
+    const int64_t disp = kind == Op::BRA_disp || kind == Op::BSR_disp ? int64_t{static_cast<int16_t>(op << 4) >> 4}
                                                       : int64_t{static_cast<int8_t>(op & 0xFF)};
-    const bool constantTarget = kind == kBts || kind == kBfs || kind == kBra || kind == kBsr;
+    const bool constantTarget = kind == Op::BTS_disp || kind == Op::BFS_disp || kind == Op::BRA_disp || kind == Op::BSR_disp;
     const int64_t targetOffset = offset + 4 + 2 * disp;
     Comment(i);
     Line("{");
@@ -241,23 +245,23 @@ private:
     std::string target;
     if (constantTarget)
       target = Address(targetOffset);
-    else if (kind == kBraf)
+    else if (kind == Op::BRAF_Rm)
       target = Address(offset + 4) + " + cpu.r[" + std::to_string(reg) + "]";
-    else if (kind == kRts)
+    else if (kind == Op::RTS)
       target = "cpu.pr";
     else
       target = "cpu.r[" + std::to_string(reg) + "]";
     Line("const uint32_t target = " + target + ";");
-    const bool call = kind == kBsr || kind == kJsr;
+    const bool call = kind == Op::BSR_disp || kind == Op::JSR_AtRm;
     if (call)
       Line("cpu.pr = " + Address(offset + 4) + ";");
-    const bool conditional = IsConditionalDelayed(kind);
+    const bool conditional = !machine::AlwaysBranches(kind);
     if (conditional) {
-      Line(std::string("if (") + (kind == kBts ? "cpu.sr & 1u" : "!(cpu.sr & 1u)") + ") {");
+      Line(std::string("if (") + (kind == Op::BTS_disp ? "cpu.sr & 1u" : "!(cpu.sr & 1u)") + ") {");
       ++depth_;
     }
     const uint32_t slot = i + 1;
-    if (AccessesMemory(Kind(slot)))
+    if (machine::AccessesMemory(Kind(slot)))
       Line("cpu.delaySlot = 1; cpu.delayTarget = target;");
     Instruction(slot, true);
     const std::string acceptable = Acceptable(slot) ? "1" : "0";

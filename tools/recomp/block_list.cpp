@@ -10,6 +10,8 @@ namespace translator {
 
 namespace {
 
+namespace machine = vantor::machine;
+
 constexpr uint32_t kMinInstructions = 2;
 constexpr uint32_t kMaxInstructions = 48;
 
@@ -65,15 +67,18 @@ std::string CheckBlock(const DecodeTable& table, const GuestBlock& block) {
     return "does not start at an even address of high work RAM";
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t op = block.Opcode(i);
-    const uint16_t kind = table.kinds[op];
-    if (Stops(kind))
+    const Op kind = table.kinds[op];
+    if (machine::StopsBlock(kind))
       return "holds an instruction that ends a block";
     if (!Translatable(kind))
       return "holds an instruction that runs only interpreted";
-    if (IsDelayedBranch(kind)) {
-      if (i + 1 >= n || !table.slotLegal[block.Opcode(i + 1)] || Stops(table.kinds[block.Opcode(i + 1)]))
+    if (machine::HasDelaySlot(kind)) {
+      if (i + 1 >= n)
         return "has a delayed branch without a usable slot";
-      if (!IsConditionalDelayed(kind) && i + 2 != n)
+      const Op slot = table.kinds[block.Opcode(i + 1)];
+      if (machine::IllegalInSlot(slot) || machine::StopsBlock(slot))
+        return "has a delayed branch without a usable slot";
+      if (machine::AlwaysBranches(kind) && i + 2 != n)
         return "goes on after an unconditional branch";
       ++i; // the slot, checked above
     }

@@ -6,42 +6,46 @@ namespace translator {
 
 namespace {
 
-constexpr std::array<bool, 143> BuildTranslatable() {
-  std::array<bool, 143> t{};
-  for (auto& k : t)
-    k = true;
-  constexpr uint16_t kNone[] = {1,  12, 13, 14, 30, 31, 32, 38,  39,  45,  47,  49,  53,  55,  59,  60,  61,  65,
-                                66, 67, 74, 77, 79, 83, 88, 100, 103, 105, 106, 107, 112, 125, 128, 136, 139, 140, 142};
-  for (uint16_t kind : kNone)
+namespace machine = vantor::machine;
+
+constexpr std::array<bool, machine::kOpKindCount> BuildTranslatable() {
+  std::array<bool, machine::kOpKindCount> t{};
+  t.fill(true);
+  constexpr Op kNone[] = {
+      Op::SLEEP,           Op::MOV_B_DispGbr_R0,      Op::MOV_W_DispGbr_R0,      Op::MOV_L_DispGbr_R0,
+      Op::MOV_B_R0_DispGbr, Op::MOV_W_R0_DispGbr,     Op::MOV_L_R0_DispGbr,      Op::CLRT,
+      Op::SETT,            Op::SWAP_W_Rm_Rn,          Op::LDC_Rm_GBR,            Op::LDC_Rm_VBR,
+      Op::STC_GBR_Rn,      Op::STC_VBR_Rn,            Op::LDC_L_AtRmInc_GBR,     Op::LDC_L_AtRmInc_SR,
+      Op::LDC_L_AtRmInc_VBR, Op::STC_L_GBR_AtDecRn,   Op::STC_L_SR_AtDecRn,      Op::STC_L_VBR_AtDecRn,
+      Op::ADDV_Rm_Rn,      Op::AND_B_Imm_R0Gbr,       Op::NEGC_Rm_Rn,            Op::OR_B_Imm_R0Gbr,
+      Op::SHAL_Rn,         Op::SUBV_Rm_Rn,            Op::XOR_B_Imm_R0Gbr,       Op::CLRMAC,
+      Op::MAC_W_AtRmInc_AtRnInc, Op::MAC_L_AtRmInc_AtRnInc, Op::DMULU_L_Rm_Rn,   Op::TAS_B_AtRn,
+      Op::TST_B_Imm_R0Gbr, Op::BSRF_Rm,               Op::TRAPA_Imm,             Op::RTE,
+      Op::ILLEGAL,
+  };
+  for (Op kind : kNone)
     t[kind] = false;
   return t;
 }
 
-constexpr std::array<bool, 143> kTranslatable = BuildTranslatable();
+constexpr std::array<bool, machine::kOpKindCount> kTranslatable = BuildTranslatable();
 
 } // namespace
 
-bool Translatable(uint16_t kind) { return kind < kTranslatable.size() && kTranslatable[kind]; }
+bool Translatable(Op kind) { return kTranslatable[kind]; }
 
-uint8_t LoadedRegister(uint16_t kind, uint16_t opcode) {
-  const auto n = static_cast<uint8_t>(opcode >> 8 & 15);
-  switch (kind) {
-  case 3: case 4: case 5:    // MOV.B/W/L @Rm,Rn
-  case 6: case 7: case 8:    // MOV.B/W/L @(R0,Rm),Rn
-  case 11:                   // MOV.L @(disp,Rm),Rn
-  case 18: case 19: case 20: // MOV.B/W/L @Rm+,Rn
-  case 34: case 35:          // MOV.W/L @(disp,PC),Rn
-  case 57:                   // STS MACL,Rn
-    return n;
-  case 9: case 10:           // MOV.B/W @(disp,Rm),R0
+uint8_t LoadedRegister(Op kind, uint16_t opcode) {
+  switch (machine::kOps[kind].loads) {
+  case machine::OpLoads::kRn:
+    return static_cast<uint8_t>(opcode >> 8 & 15);
+  case machine::OpLoads::kR0:
     return 0;
-  case 64:                   // LDS.L @Rm+,PR
+  case machine::OpLoads::kPr:
     return 16;
-  default:
-    return 0xFF;
+  case machine::OpLoads::kNone:
+    break;
   }
+  return 0xFF;
 }
-
-bool ClearsAcceptance(uint16_t kind) { return kind >= 47 && kind <= 70; }
 
 } // namespace translator
