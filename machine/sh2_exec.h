@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/sh2.h"
+#include "machine/sh2_memory.h"
 
 namespace vantor::machine {
 
@@ -60,25 +61,22 @@ inline void DelayedBranch(SH2& cpu, uint32_t target) {
   cpu.delayTarget = target;
 }
 
-// Loads sign-extend bytes and words; stores truncate to the size.
+// Loads sign-extend bytes and words; stores truncate to the size. Work RAM
+// is reached in place (sh2_memory.h).
 template <int Size>
 inline uint32_t Load(SH2& cpu, uint32_t address) {
+  const uint32_t value = ReadFast<Size>(cpu, address);
   if constexpr (Size == 1)
-    return static_cast<uint32_t>(static_cast<int8_t>(cpu.Read8(address)));
+    return static_cast<uint32_t>(static_cast<int8_t>(value));
   else if constexpr (Size == 2)
-    return static_cast<uint32_t>(static_cast<int16_t>(cpu.Read16(address)));
+    return static_cast<uint32_t>(static_cast<int16_t>(value));
   else
-    return cpu.Read32(address);
+    return value;
 }
 
 template <int Size>
 inline void Store(SH2& cpu, uint32_t address, uint32_t value) {
-  if constexpr (Size == 1)
-    cpu.Write8(address, static_cast<uint8_t>(value));
-  else if constexpr (Size == 2)
-    cpu.Write16(address, static_cast<uint16_t>(value));
-  else
-    cpu.Write32(address, value);
+  WriteFast<Size>(cpu, address, value);
 }
 
 // sh2_transfer.cpp: moves, PC-relative loads, MOVA, MOVT, SWAP, XTRCT

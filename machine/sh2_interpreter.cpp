@@ -242,34 +242,46 @@ void Illegal(SH2& cpu, uint32_t op, ExecStep& step) {
   step.entered = true;
 }
 
-void SH2::Execute(uint16_t opcode) {
-  const bool slot = delaySlot != 0;
-  const uint32_t slotTarget = delayTarget;
-  delaySlot = 0;
-  ExecStep step{pc + 2, slot ? slotTarget + 2 : pc + 4, slot, false};
-  kHandlers[g_opKinds[opcode]](*this, opcode, step);
+namespace {
+
+inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
+  const bool slot = cpu.delaySlot != 0;
+  const uint32_t slotTarget = cpu.delayTarget;
+  cpu.delaySlot = 0;
+  ExecStep step{cpu.pc + 2, slot ? slotTarget + 2 : cpu.pc + 4, slot, false};
+  kHandlers[g_opKinds[opcode]](cpu, opcode, step);
   if (step.entered)
     return;
   // A branch inside a slot has set a new pending target, but the slot
   // still ends at the old one.
-  pc = slot ? slotTarget : step.next;
+  cpu.pc = slot ? slotTarget : step.next;
 }
 
-unsigned SH2::RecompInterpretNext() {
-  if (interruptPending && interruptAcceptable && !delaySlot) {
-    TakeInterrupt();
+// One interpreter step: a pending interrupt, or the instruction at pc; what
+// it costs. The flags are read one by one: the instruction before has just
+// stored them a byte at a time.
+inline unsigned InterpretStep(SH2& cpu) {
+  if (Flag(cpu.interruptPending) && Flag(cpu.interruptAcceptable) && !Flag(cpu.delaySlot)) {
+    cpu.TakeInterrupt();
     return kInterruptCycles;
   }
-  const uint16_t opcode = Fetch(*this);
-  interruptAcceptable = 1;
-  Execute(opcode);
+  const uint16_t opcode = Fetch(cpu);
+  cpu.interruptAcceptable = 1;
+  ExecuteOpcode(cpu, opcode);
   return g_opCycles[opcode];
 }
+
+} // namespace
+
+void SH2::Execute(uint16_t opcode) { ExecuteOpcode(*this, opcode); }
+
+unsigned SH2::RecompInterpretNext() { return InterpretStep(*this); }
 
 uint64_t SH2::Advance(uint64_t target, uint64_t start) {
   cycles = start;
   timerSync = start;
-  while (cycles < target) {
+  uint64_t now = start;
+  while (now < target) {
     if (leaveRequest) {
       leaveRequest = 0;
       RecalcInterrupts();
@@ -277,14 +289,15 @@ uint64_t SH2::Advance(uint64_t target, uint64_t start) {
     }
     if (sleeping) {
       if (!interruptPending) {
-        cycles = target;
+        now = cycles = target;
         break;
       }
       pc += 2;
       sleeping = 0;
     }
-    if (runner && !delaySlot) {
+    if (runner && !Flag(delaySlot)) {
       if (runner(*this, target, runnerContext)) {
+        now = cycles;
         if (stopRequest) {
           stopRequest = 0;
           break;
@@ -292,7 +305,8 @@ uint64_t SH2::Advance(uint64_t target, uint64_t start) {
         continue;
       }
     }
-    cycles += RecompInterpretNext();
+    now += InterpretStep(*this);
+    cycles = now;
   }
   SyncTimer();
   return cycles;
