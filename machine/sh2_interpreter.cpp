@@ -1,8 +1,9 @@
-// The interpreter's entry points: Execute dispatches one opcode to its
-// instruction group through a table indexed by kind, RecompInterpretNext
-// takes one step (an interrupt or an instruction), and Advance runs a
-// processor up to a cycle target, handing each boundary to the runner
-// first. Also the report of undefined opcodes and the call-graph recorder.
+// The interpreter's entry points: Execute dispatches one opcode to the
+// handler of its kind (compiled in place from the instruction-group
+// headers), RecompInterpretNext takes one step (an interrupt or an
+// instruction), and Advance runs a processor up to a cycle target, handing
+// each boundary to the runner first. Also the report of undefined opcodes
+// and the call-graph recorder.
 
 #include <array>
 #include <cstdio>
@@ -12,13 +13,21 @@
 #include <utility>
 
 #include "machine/machine.h"
+#include "machine/sh2_arith.h"
+#include "machine/sh2_branch.h"
 #include "machine/sh2_decode.h"
 #include "machine/sh2_exec.h"
+#include "machine/sh2_logic.h"
+#include "machine/sh2_system.h"
+#include "machine/sh2_transfer.h"
 
 namespace vantor::machine {
 
 bool g_callGraphOn = false;
 int g_illegalReportsLeft = kIllegalReportBudget;
+
+// The undefined opcodes.
+void Illegal(SH2& cpu, uint32_t op, ExecStep& step);
 
 namespace {
 
@@ -186,12 +195,11 @@ constexpr std::array<OpHandler*, kOpKindCount> kHandlers = BuildHandlers();
 
 // The fetch reads high work RAM directly and everything else from the bus;
 // neither counts as a memory access.
-inline uint16_t Fetch(const SH2& cpu) {
-  if ((cpu.pc & 0xC6000000) == 0x06000000) {
-    const uint8_t* p = cpu.machine->ramHigh + (cpu.pc & 0xFFFFE);
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-  }
-  return static_cast<uint16_t>(cpu.machine->BusRead16(cpu.pc & 0x07FFFFFE));
+inline uint16_t Fetch(const SH2& cpu, const uint8_t* ramHigh) {
+  const uint32_t pc = cpu.pc;
+  if (InHighRam(pc))
+    return static_cast<uint16_t>(LoadBig<2>(ramHigh + (pc & 0xFFFFE)));
+  return static_cast<uint16_t>(cpu.machine->BusRead16(pc & 0x07FFFFFE));
 }
 
 // Counts of interpreted subroutine calls, written out at exit when
@@ -245,11 +253,25 @@ void Illegal(SH2& cpu, uint32_t op, ExecStep& step) {
 namespace {
 
 inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
+  const uint32_t pc = cpu.pc;
   const bool slot = cpu.delaySlot != 0;
   const uint32_t slotTarget = cpu.delayTarget;
   cpu.delaySlot = 0;
-  ExecStep step{cpu.pc + 2, slot ? slotTarget + 2 : cpu.pc + 4, slot, false};
-  kHandlers[g_opKinds[opcode]](cpu, opcode, step);
+  ExecStep step{pc + 2, slot ? slotTarget + 2 : pc + 4, slot, false};
+  // One case per kind, each calling its handler directly so that it is
+  // compiled in place; the step is handed over as a copy, so that a
+  // handler not compiled in place leaves the others theirs in registers.
+  switch (g_opKinds[opcode]) {
+#define VANTOR_SH2_EXECUTE(kind, ...)  \
+  case kind: {                         \
+    ExecStep handed = step;            \
+    kHandlers[kind](cpu, opcode, handed); \
+    step = handed;                     \
+    break;                             \
+  }
+    VANTOR_SH2_KINDS(VANTOR_SH2_EXECUTE)
+#undef VANTOR_SH2_EXECUTE
+  }
   if (step.entered)
     return;
   // A branch inside a slot has set a new pending target, but the slot
@@ -259,13 +281,14 @@ inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
 
 // One interpreter step: a pending interrupt, or the instruction at pc; what
 // it costs. The flags are read one by one: the instruction before has just
-// stored them a byte at a time.
-inline unsigned InterpretStep(SH2& cpu) {
+// stored them a byte at a time. ramHigh is the machine's high work RAM,
+// which a caller that steps many times looks up once.
+inline unsigned InterpretStep(SH2& cpu, const uint8_t* ramHigh) {
   if (Flag(cpu.interruptPending) && Flag(cpu.interruptAcceptable) && !Flag(cpu.delaySlot)) {
     cpu.TakeInterrupt();
     return kInterruptCycles;
   }
-  const uint16_t opcode = Fetch(cpu);
+  const uint16_t opcode = Fetch(cpu, ramHigh);
   cpu.interruptAcceptable = 1;
   ExecuteOpcode(cpu, opcode);
   return g_opCycles[opcode];
@@ -275,12 +298,14 @@ inline unsigned InterpretStep(SH2& cpu) {
 
 void SH2::Execute(uint16_t opcode) { ExecuteOpcode(*this, opcode); }
 
-unsigned SH2::RecompInterpretNext() { return InterpretStep(*this); }
+// The stepping functions have every handler compiled into them.
+[[gnu::flatten]] unsigned SH2::RecompInterpretNext() { return InterpretStep(*this, machine->ramHigh); }
 
-uint64_t SH2::Advance(uint64_t target, uint64_t start) {
+[[gnu::flatten]] uint64_t SH2::Advance(uint64_t target, uint64_t start) {
   cycles = start;
   timerSync = start;
   uint64_t now = start;
+  const uint8_t* const ramHigh = machine->ramHigh;
   while (now < target) {
     if (leaveRequest) {
       leaveRequest = 0;
@@ -295,17 +320,24 @@ uint64_t SH2::Advance(uint64_t target, uint64_t start) {
       pc += 2;
       sleeping = 0;
     }
-    if (runner && !Flag(delaySlot)) {
-      if (runner(*this, target, runnerContext)) {
-        now = cycles;
-        if (stopRequest) {
-          stopRequest = 0;
-          break;
-        }
-        continue;
-      }
+    if (!runner) {
+      // Nothing but instructions until the target, a leave request or a
+      // SLEEP.
+      do {
+        now += InterpretStep(*this, ramHigh);
+        cycles = now;
+      } while (now < target && !leaveRequest && !sleeping);
+      continue;
     }
-    now += InterpretStep(*this);
+    if (!Flag(delaySlot) && runner(*this, target, runnerContext)) {
+      now = cycles;
+      if (stopRequest) {
+        stopRequest = 0;
+        break;
+      }
+      continue;
+    }
+    now += InterpretStep(*this, ramHigh);
     cycles = now;
   }
   SyncTimer();
