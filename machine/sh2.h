@@ -127,10 +127,10 @@ struct SH2 {
   void Reset(bool powerOn);
   void Serialize(Archive& archive);
 
-  // sh2_interpreter.cpp: stepping. Execute hands each kind to its
-  // instruction group (machine/sh2_exec.h): sh2_transfer.cpp (moves),
-  // sh2_arith.cpp (arithmetic, multiply, divide), sh2_logic.cpp (logic and
-  // shifts), sh2_branch.cpp (branches), sh2_system.cpp (control registers,
+  // sh2_interpreter.cpp: stepping. Execute hands each kind to its handler
+  // in an instruction-group header (machine/sh2_exec.h): sh2_transfer.h
+  // (moves), sh2_arith.h (arithmetic, multiply, divide), sh2_logic.h (logic
+  // and shifts), sh2_branch.h (branches), sh2_system.h (control registers,
   // SLEEP, TRAPA, RTE).
   void Execute(uint16_t opcode);
   unsigned RecompInterpretNext();
