@@ -237,7 +237,10 @@ bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t
                     cpu.cycles < cycleLimit && cpu.pc == returnPc && inPlace && FrameValid(*rt, frame);
   if (!back)
     return false; // the frame stays: the dispatcher takes the caller up at returnPc
-  frames.resize(pushed - 1);
+  if (frames.size() == pushed)
+    frames.pop_back();
+  else
+    frames.resize(pushed - 1);
   ++rt->nativeReturns;
   return true;
 }

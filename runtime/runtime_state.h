@@ -147,6 +147,11 @@ struct Runtime {
       ++count_;
       ++perKey_[Key(frame.returnPc)];
     }
+    void pop_back() {
+      --count_;
+      --perKey_[Key(ring_[(first_ + count_) % kMaxFrames].returnPc)];
+      lowWater_ = std::min(lowWater_, count_);
+    }
     // Keeps the oldest n frames (n at most size()).
     void resize(size_t n) {
       for (size_t i = n; i < count_; ++i)
