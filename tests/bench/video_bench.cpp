@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "video/renderer.h"
+#include "video/video_rig.h"
 
 namespace {
 
@@ -28,13 +28,7 @@ enum : uint32_t {
   kPrina = 0xF8, kPrinb = 0xFA,
 };
 
-struct Scene {
-  std::vector<uint8_t> vdp1Ram = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> framebuffer0 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> framebuffer1 = std::vector<uint8_t>(256 * 1024);
-  std::vector<uint8_t> vram = std::vector<uint8_t>(512 * 1024);
-  std::vector<uint8_t> colorRam = std::vector<uint8_t>(4096);
-  std::unique_ptr<Renderer> renderer;
+struct Scene : video_testing::VideoRig {
   uint32_t hash = 0;
   uint32_t seed = 0x12345678;
 
@@ -42,23 +36,14 @@ struct Scene {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   }
-  void Poke16(std::vector<uint8_t>& memory, uint32_t address, uint16_t value) {
-    memory[address] = static_cast<uint8_t>(value >> 8);
-    memory[address + 1] = static_cast<uint8_t>(value);
-  }
-  void Reg(uint32_t offset, uint16_t value) { renderer->WriteVdp2Reg(offset, value); }
 
   Scene() {
-    renderer = std::make_unique<Renderer>(vantor::video::Memory{vdp1Ram.data(), framebuffer0.data(),
-                                                                framebuffer1.data(), vram.data(), colorRam.data()});
     renderer->SetMode(Renderer::kSoftware, [this](const uint32_t* pixels, uint32_t w, uint32_t h) {
       uint32_t x = 2166136261u;
       for (size_t i = 0; i < size_t{w} * h; ++i)
         x = (x ^ pixels[i]) * 16777619u;
       hash = x;
     }, nullptr);
-    for (uint32_t offset = 0; offset < 512; offset += 2)
-      Reg(offset, 0);
 
     // Bank A0 holds the pattern names, bank B0 the characters: names of
     // NBG0-NBG3 in T0-T3 of A0, two character slots per layer in B0.
@@ -93,7 +78,7 @@ struct Scene {
     Reg(kLsta0u, 0x0001);
     Reg(kLsta0l, 0x0000);
     for (uint32_t line = 0; line < 256; ++line)
-      Poke16(vram, 0x20000 + 4 * line, static_cast<uint16_t>((line * 3) & 0x3F));
+      Poke16(0x20000 + 4 * line, static_cast<uint16_t>((line * 3) & 0x3F));
     Reg(kBktau, 0x0003);
     Reg(kBktal, 0xFF00);
     Reg(kPrina, 0x0304);
@@ -104,19 +89,22 @@ struct Scene {
 
     // Names: the four layers' pages in A0; characters anywhere in B0.
     for (uint32_t a = 0; a < 0x10000; a += 2)
-      Poke16(vram, a, static_cast<uint16_t>(Random()));
+      Poke16(a, static_cast<uint16_t>(Random()));
     for (uint32_t a = 0x40000; a < 0x60000; a += 2) {
       // About one dot in eight is transparent (code 0).
       uint16_t v = static_cast<uint16_t>(Random());
       if ((Random() & 7) == 0)
         v &= 0xF0F0;
-      Poke16(vram, a, v);
+      Poke16(a, v);
     }
     for (uint32_t i = 0; i < 2048; ++i)
-      Poke16(colorRam, 2 * i, static_cast<uint16_t>(Random()));
+      Cram16(i, static_cast<uint16_t>(Random()));
     // The sprite layer: half of the pixels transparent.
-    for (uint32_t a = 0; a < 512 * 256 * 2; a += 2)
-      Poke16(framebuffer0, a, (Random() & 1) ? static_cast<uint16_t>(Random() & 0x7FFF) : 0);
+    for (uint32_t pixel = 0; pixel < 512 * 256; ++pixel) {
+      const uint16_t value = (Random() & 1) ? static_cast<uint16_t>(Random() & 0x7FFF) : 0;
+      framebuffer0[2 * pixel] = static_cast<uint8_t>(value >> 8);
+      framebuffer0[2 * pixel + 1] = static_cast<uint8_t>(value);
+    }
     renderer->displayedFramebuffer = 0;
 
     Reg(kTvmd, 0x8000);

@@ -4,7 +4,7 @@
 // program the frames per second, the guest instructions per second and the
 // share of block runs that ran translated, and the ratio of the two speeds.
 //
-//   frame_bench [--interpreted PROGRAM] [--translated PROGRAM] [--disc IMAGE]
+//   interp_frame_bench [--interpreted PROGRAM] [--translated PROGRAM] [--disc IMAGE]
 //               [--frames N] [--rounds N] [--count-register N]
 //               [--instructions-per-count X]
 //
@@ -35,9 +35,9 @@ extern char** environ;
 namespace {
 
 struct Settings {
-  std::string interpreted = FRAME_BENCH_INTERPRETED;
-  std::string translated = FRAME_BENCH_TRANSLATED;
-  std::string disc = FRAME_BENCH_DISC;
+  std::string interpreted = INTERP_FRAME_BENCH_INTERPRETED;
+  std::string translated = INTERP_FRAME_BENCH_TRANSLATED;
+  std::string disc = INTERP_FRAME_BENCH_DISC;
   int frames = 3000;
   int rounds = 3;
   int countRegister = 7;
@@ -89,14 +89,14 @@ Run RunOnce(const Settings& s, const std::string& program, const std::string& fo
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    std::fprintf(stderr, "frame_bench: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
+    std::fprintf(stderr, "interp_frame_bench: cannot start %s: %s\n", program.c_str(), std::strerror(spawned));
     return run;
   }
   int status = 0;
   waitpid(pid, &status, 0);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "frame_bench: %s ended with status %d; its messages are in %s\n", program.c_str(), status,
+    std::fprintf(stderr, "interp_frame_bench: %s ended with status %d; its messages are in %s\n", program.c_str(), status,
                  errPath.c_str());
     return run;
   }
@@ -159,13 +159,13 @@ bool Parse(int argc, char** argv, Settings& s) {
 int main(int argc, char** argv) {
   Settings s;
   if (!Parse(argc, argv, s)) {
-    std::fprintf(stderr, "usage: frame_bench [--interpreted PROGRAM] [--translated PROGRAM] [--disc IMAGE] "
+    std::fprintf(stderr, "usage: interp_frame_bench [--interpreted PROGRAM] [--translated PROGRAM] [--disc IMAGE] "
                          "[--frames N] [--rounds N] [--count-register N] [--instructions-per-count X]\n");
     return 2;
   }
-  char folder[] = "/tmp/frame_bench.XXXXXX";
+  char folder[] = "/tmp/interp_frame_bench.XXXXXX";
   if (!mkdtemp(folder)) {
-    std::perror("frame_bench: mkdtemp");
+    std::perror("interp_frame_bench: mkdtemp");
     return 1;
   }
 
