@@ -294,4 +294,13 @@ constexpr bool WritesSr(Op kind) {
 }
 constexpr bool AccessesMemory(Op kind) { return kOps[kind].access != OpAccess::kNone; }
 
+// Operand fields. The signed ones come back as 32-bit two's complement, so
+// address sums wrap like the processor's.
+constexpr uint32_t FieldN(uint32_t op) { return op >> 8 & 0xF; }
+constexpr uint32_t FieldM(uint32_t op) { return op >> 4 & 0xF; }
+constexpr uint32_t Disp4(uint32_t op) { return op & 0xF; }
+constexpr uint32_t Imm8(uint32_t op) { return op & 0xFF; }
+constexpr uint32_t SImm8(uint32_t op) { return static_cast<uint32_t>(static_cast<int8_t>(op)); }
+constexpr uint32_t SImm12(uint32_t op) { return static_cast<uint32_t>(static_cast<int32_t>(op << 20) >> 20); }
+
 } // namespace vantor::machine

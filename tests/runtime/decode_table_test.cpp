@@ -10,7 +10,7 @@
 #include "machine/sh2_decode.h"
 #include "runtime/decode_table.h"
 #include "runtime/recomp.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "tools/temp_folder.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(DecodeTable, FailsWithoutWritingWhereItCannot) {
   EXPECT_FALSE(vantor::DumpDecodeTable(missing));
   EXPECT_FALSE(std::filesystem::exists(missing));
   // A full disc is a failure too, not a short file reported as written.
-  runtime_test::FileSizeLimit limit(4096);
+  testing_support::FileSizeLimit limit(4096);
   EXPECT_FALSE(vantor::DumpDecodeTable(folder.File("short.bin")));
 }
 

@@ -157,11 +157,18 @@ TEST(RecompBlockList, TranslatesOnlyBlocksOfTheTranslatedForm) {
       {"branch in a slot", Block(0x06004000, {0x000B, 0x8B00}), false},
       {"sleep", Block(0x06004000, {0x001B, 0x000B, 0x0009}), false},
       {"trapa", Block(0x06004000, {0xC320, 0x000B, 0x0009}), false},
-      {"clrt runs only interpreted", Block(0x06004000, {0x0008, 0x000B, 0x0009}), false},
-      {"mac.l runs only interpreted", Block(0x06004000, {0x012F, 0x000B, 0x0009}), false},
+      {"clrt", Block(0x06004000, {0x0008, 0x000B, 0x0009}), true},
+      {"mac.l", Block(0x06004000, {0x012F, 0x000B, 0x0009}), true},
+      {"ldc to gbr in the slot of a jump", Block(0x06004000, {0x442B, 0x401E}), true},
+      {"rte", Block(0x06004000, {0x0009, 0x002B, 0x0009}), true},
+      {"rte in a slot", Block(0x06004000, {0x000B, 0x002B}), false},
+      {"trapa in a slot", Block(0x06004000, {0x000B, 0xC320}), false},
+      {"sleep in a slot", Block(0x06004000, {0x000B, 0x001B}), false},
       {"low work RAM", Block(0x00204000, {0x000B, 0x0009}), false},
       {"odd address", Block(0x06004001, {0x000B, 0x0009}), false},
       {"high work RAM mirror", Block(0x26004000, {0x000B, 0x0009}), false},
+      {"the last instructions of high work RAM", Block(0x060FFFFC, {0x000B, 0x0009}), true},
+      {"past the end of high work RAM", Block(0x060FFFFE, {0x000B, 0x0009}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,6 +232,19 @@ TEST(RecompSets, CutsSetsOf400AndRemovesStaleUnits) {
   EXPECT_NE(second.find("{0x06004640, 2, code_b06004640_0, nullptr, BlockSet<1>::n06004640_0},"), std::string::npos);
   EXPECT_NE(second.find("g_blocks_1_count = 1;"), std::string::npos);
   EXPECT_NE(second.find("g_functions_1_count = 0;"), std::string::npos);
+}
+
+// A block that reaches the emitter with an instruction it has no statement
+// for stops the translator, naming the block and the instruction, instead of
+// leaving a hole in the translated code.
+TEST(RecompSets, AnInstructionWithoutATranslationIsAnInternalError) {
+  test_disc::TempFolder folder;
+  const std::vector<GuestBlock> blocks = {Block(0x06004000, {0x000B, 0x0009}),
+                                          Block(0x06004010, {0x0009, 0x001B, 0x000B, 0x0009})};
+  size_t sets = 0, functions = 0;
+  std::string error;
+  EXPECT_FALSE(translator::WriteSets(GameTable(), blocks, folder.path, sets, functions, error));
+  EXPECT_EQ(error, "internal error: block 06004010: instruction 1, 001B (SLEEP), has no translation");
 }
 
 // Opcodes placed at an address: branches get the displacement to their

@@ -189,24 +189,36 @@ private:
     const InstructionSite site{takenSlot ? "(target + 2u)" : Address(offset + 4), Through(int64_t{i} - 1)};
     std::string code;
     if (machine::AccessesMemory(kind)) {
-      MemoryStatement(kind, op, site, code);
+      if (!MemoryStatement(kind, op, site, code))
+        Missing(i);
       Line(code);
       if (!takenSlot)
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, LoadedRegister(kind, op), Acceptable(i)) +
              " }");
       return;
     }
-    if (kind == Op::LDC_Rm_SR) {
-      // Lowering the mask may let a pending interrupt in: stop after the LDC.
+    if (machine::WritesSr(kind)) {
+      // LDC Rm,SR. Lowering the mask may let a pending interrupt in: stop
+      // after the LDC.
       Line("cpu.sr = cpu.r[" + std::to_string(op >> 8 & 15) + "] & 0x3F3u;");
       Line("cpu.interruptPending = translated::Pending(cpu);");
       if (!takenSlot)
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, 0xFF, false) + " }");
       return;
     }
-    DataStatement(kind, op, site, code);
+    if (!DataStatement(kind, op, site, code))
+      Missing(i);
     if (!code.empty())
       Line(code);
+  }
+
+  // An instruction without a translation reached the emitter: the block
+  // cannot be emitted whole, and a block with a hole would run wrong.
+  [[noreturn]] void Missing(uint32_t i) const {
+    char text[160];
+    std::snprintf(text, sizeof text, "block %08X: instruction %u, %04X (%s), has no translation", Block().address, i,
+                  Opcode(i), machine::kOps[Kind(i)].mnemonic);
+    throw MissingTranslation(text);
   }
 
   // BT and BF: taken, they go on at a block of this code or leave at the
@@ -243,16 +255,38 @@ private:
     ++depth_;
     // The target and the condition come from the state at the branch.
     std::string target;
-    if (constantTarget)
+    switch (kind) {
+    case Op::BFS_disp: case Op::BTS_disp: case Op::BRA_disp: case Op::BSR_disp:
       target = Address(targetOffset);
-    else if (kind == Op::BRAF_Rm)
+      break;
+    case Op::BRAF_Rm: case Op::BSRF_Rm:
       target = Address(offset + 4) + " + cpu.r[" + std::to_string(reg) + "]";
-    else if (kind == Op::RTS)
+      break;
+    case Op::RTS:
       target = "cpu.pr";
-    else
+      break;
+    case Op::JMP_AtRm: case Op::JSR_AtRm:
       target = "cpu.r[" + std::to_string(reg) + "]";
-    Line("const uint32_t target = " + target + ";");
-    const bool call = kind == Op::BSR_disp || kind == Op::JSR_AtRm;
+      break;
+    case Op::RTE: {
+      // The return address, then SR, off the stack before the slot runs, so
+      // the slot runs under the restored SR; the reads see the count
+      // through the previous instruction and no interrupt test follows them
+      // (the epilogue makes it).
+      const std::string cycles = Through(int64_t{i} - 1);
+      Line("const uint32_t target = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("const uint32_t restored = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("cpu.sr = restored & 0x3F3u; cpu.interruptPending = translated::Pending(cpu);");
+      break;
+    }
+    default:
+      Missing(i);
+    }
+    if (!target.empty())
+      Line("const uint32_t target = " + target + ";");
+    const bool call = machine::kOps[kind].flow == machine::OpFlow::kCall;
     if (call)
       Line("cpu.pr = " + Address(offset + 4) + ";");
     const bool conditional = !machine::AlwaysBranches(kind);

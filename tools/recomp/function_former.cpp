@@ -6,14 +6,14 @@
 
 namespace translator {
 
-namespace {
+using vantor::machine::SImm12;
+using vantor::machine::SImm8;
 
-int64_t ShortDisplacement(uint16_t op) { return static_cast<int8_t>(op & 0xFF); }
-int64_t LongDisplacement(uint16_t op) { return static_cast<int16_t>(op << 4) >> 4; }
+namespace {
 
 // Target of a BSR at instruction i of the block.
 uint32_t CallTarget(const GuestBlock& block, uint32_t i) {
-  return static_cast<uint32_t>(block.address + 2 * i + 4 + 2 * LongDisplacement(block.Opcode(i)));
+  return block.address + 2 * i + 4 + 2 * SImm12(block.Opcode(i));
 }
 
 } // namespace
@@ -28,10 +28,10 @@ std::vector<uint32_t> Successors(const DecodeTable& table, const GuestBlock& blo
     const uint32_t next = block.address + 2 * i + 4; // wraps like the guest's addresses
     switch (kind) {
     case Op::BT_disp: case Op::BF_disp: case Op::BTS_disp: case Op::BFS_disp:
-      successors.push_back(static_cast<uint32_t>(next + 2 * ShortDisplacement(op)));
+      successors.push_back(next + 2 * SImm8(op));
       break;
     case Op::BRA_disp:
-      successors.push_back(static_cast<uint32_t>(next + 2 * LongDisplacement(op)));
+      successors.push_back(next + 2 * SImm12(op));
       break;
     case Op::BSR_disp: case Op::BSRF_Rm: case Op::JSR_AtRm:
       successors.push_back(next);

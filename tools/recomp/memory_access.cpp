@@ -26,13 +26,35 @@ std::string Store(uint32_t size, const std::string& address, const std::string& 
   return "const uint32_t a = " + address + "; " + StoreFn(size) + "(cpu, a, " + value + ", " + site.slowCycles + ");";
 }
 
-// The system register an LDS.L or STS.L moves.
+// The system register an LDC.L, LDS.L, STC.L or STS.L moves.
 const char* ControlRegister(Op kind) {
   switch (kind) {
+  case Op::LDC_L_AtRmInc_GBR: case Op::STC_L_GBR_AtDecRn: return "cpu.gbr";
+  case Op::LDC_L_AtRmInc_SR: case Op::STC_L_SR_AtDecRn: return "cpu.sr";
+  case Op::LDC_L_AtRmInc_VBR: case Op::STC_L_VBR_AtDecRn: return "cpu.vbr";
   case Op::LDS_L_AtRmInc_MACH: case Op::STS_L_MACH_AtDecRn: return "cpu.mach";
   case Op::LDS_L_AtRmInc_MACL: case Op::STS_L_MACL_AtDecRn: return "cpu.macl";
   default: return "cpu.pr";
   }
+}
+
+// The byte at GBR + R0 read, combined with the immediate and written back;
+// both accesses see the count through the previous instruction.
+std::string ModifyGbrByte(const std::string& combine, uint32_t imm, const InstructionSite& site) {
+  return Load(1, "cpu.gbr + " + R(0), site) + " " + StoreFn(1) + "(cpu, a, v " + combine + " " + Hex(imm) + ", " +
+         site.slowCycles + ");";
+}
+
+// MAC.W and MAC.L: @Rn is read and Rn stepped before @Rm is read, so with
+// n = m the two reads are of consecutive units.
+std::string MultiplyAccumulate(Op kind, uint32_t n, uint32_t m, const InstructionSite& site) {
+  const uint32_t size = machine::kOps[kind].size;
+  const std::string sign = size == 2 ? "int16_t" : "int32_t";
+  auto read = [&](const char* name, uint32_t reg) {
+    return std::string("const int64_t ") + name + " = static_cast<" + sign + ">(" + LoadFn(size) + "(cpu, " + R(reg) +
+           ", " + site.slowCycles + ")); " + R(reg) + " += " + Hex(size) + ";";
+  };
+  return read("a", n) + " " + read("b", m) + " translated::" + (size == 2 ? "MacWord" : "MacLong") + "(cpu, a * b);";
 }
 
 } // namespace
@@ -84,17 +106,51 @@ bool MemoryStatement(Op kind, uint16_t op, const InstructionSite& site, std::str
   case Op::MOV_L_Rm_DispRn:
     body = Store(size, R(n) + " + " + Hex(disp4 * size), R(m), site);
     break;
+  case Op::MOV_B_DispGbr_R0: case Op::MOV_W_DispGbr_R0: case Op::MOV_L_DispGbr_R0:
+    body = Load(size, "cpu.gbr + " + Hex(disp8 * size), site) + " " + R(0) + " = v;";
+    break;
+  case Op::MOV_B_R0_DispGbr: case Op::MOV_W_R0_DispGbr: case Op::MOV_L_R0_DispGbr:
+    body = Store(size, "cpu.gbr + " + Hex(disp8 * size), R(0), site);
+    break;
   case Op::MOV_W_DispPc_Rn: // read at run time, never folded
     body = Load(size, site.pcBase + " + " + Hex(disp8 * 2), site) + " " + R(n) + " = v;";
     break;
   case Op::MOV_L_DispPc_Rn:
     body = Load(size, "(" + site.pcBase + " & ~3u) + " + Hex(disp8 * 4), site) + " " + R(n) + " = v;";
     break;
-  case Op::LDS_L_AtRmInc_MACH: case Op::LDS_L_AtRmInc_MACL: case Op::LDS_L_AtRmInc_PR: // register in bits 8-11
+  case Op::LDC_L_AtRmInc_GBR: case Op::LDC_L_AtRmInc_VBR: // register in bits 8-11
+  case Op::LDS_L_AtRmInc_MACH: case Op::LDS_L_AtRmInc_MACL: case Op::LDS_L_AtRmInc_PR:
     body = Load(size, R(n), site) + " " + R(n) + " += 4u; " + ControlRegister(kind) + " = v;";
     break;
+  case Op::LDC_L_AtRmInc_SR:
+    // The new mask may let a pending request in: the interrupt test after
+    // the access then leaves at the next instruction.
+    body = Load(size, R(n), site) + " " + R(n) + " += 4u; cpu.sr = v & 0x3F3u; cpu.interruptPending = "
+                                                     "translated::Pending(cpu);";
+    break;
+  case Op::STC_L_GBR_AtDecRn: case Op::STC_L_SR_AtDecRn: case Op::STC_L_VBR_AtDecRn:
   case Op::STS_L_MACH_AtDecRn: case Op::STS_L_MACL_AtDecRn: case Op::STS_L_PR_AtDecRn:
     body = Store(size, R(n) + " - 4u", ControlRegister(kind), site) + " " + R(n) + " = a;";
+    break;
+  case Op::AND_B_Imm_R0Gbr:
+    body = ModifyGbrByte("&", disp8, site);
+    break;
+  case Op::OR_B_Imm_R0Gbr:
+    body = ModifyGbrByte("|", disp8, site);
+    break;
+  case Op::XOR_B_Imm_R0Gbr:
+    body = ModifyGbrByte("^", disp8, site);
+    break;
+  case Op::TST_B_Imm_R0Gbr:
+    body = Load(1, "cpu.gbr + " + R(0), site) + " cpu.sr = (cpu.sr & ~1u) | static_cast<uint32_t>((v & " +
+           Hex(disp8) + ") == 0u);";
+    break;
+  case Op::TAS_B_AtRn: // T from the byte as read, bit 7 set in memory
+    body = Load(1, R(n), site) + " cpu.sr = (cpu.sr & ~1u) | static_cast<uint32_t>((v & 0xFFu) == 0u); " +
+           StoreFn(1) + "(cpu, a, v | 0x80u, " + site.slowCycles + ");";
+    break;
+  case Op::MAC_W_AtRmInc_AtRnInc: case Op::MAC_L_AtRmInc_AtRnInc:
+    body = MultiplyAccumulate(kind, n, m, site);
     break;
   default:
     return false;
