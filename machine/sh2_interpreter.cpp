@@ -252,39 +252,43 @@ void Illegal(SH2& cpu, uint32_t op, ExecStep& step) {
 
 namespace {
 
-inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
+// One instruction of the given kind at pc: its handler, compiled in place,
+// then pc moved on unless an exception entry has set it. A branch inside a
+// slot has set a new pending target, but the slot still ends at the old one.
+template <Op kind>
+[[gnu::always_inline]] inline void ExecuteKind(SH2& cpu, uint16_t opcode) {
   const uint32_t pc = cpu.pc;
   const bool slot = cpu.delaySlot != 0;
   const uint32_t slotTarget = cpu.delayTarget;
   cpu.delaySlot = 0;
   ExecStep step{pc + 2, slot ? slotTarget + 2 : pc + 4, slot, false};
-  // One case per kind, each calling its handler directly so that it is
-  // compiled in place; the step is handed over as a copy, so that a
-  // handler not compiled in place leaves the others theirs in registers.
-  switch (g_opKinds[opcode]) {
-#define VANTOR_SH2_EXECUTE(kind, ...)  \
-  case kind: {                         \
-    ExecStep handed = step;            \
-    kHandlers[kind](cpu, opcode, handed); \
-    step = handed;                     \
-    break;                             \
-  }
-    VANTOR_SH2_KINDS(VANTOR_SH2_EXECUTE)
-#undef VANTOR_SH2_EXECUTE
-  }
+  kHandlers[kind](cpu, opcode, step);
   if (step.entered)
     return;
-  // A branch inside a slot has set a new pending target, but the slot
-  // still ends at the old one.
   cpu.pc = slot ? slotTarget : step.next;
 }
 
+inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
+  switch (g_opKinds[opcode]) {
+#define VANTOR_SH2_EXECUTE(kind, ...) \
+  case kind: ExecuteKind<kind>(cpu, opcode); break;
+    VANTOR_SH2_KINDS(VANTOR_SH2_EXECUTE)
+#undef VANTOR_SH2_EXECUTE
+  }
+}
+
+// A pending interrupt that the instruction before lets in now. The flags
+// are read one by one: that instruction has just stored them a byte at a
+// time.
+inline bool InterruptDue(const SH2& cpu) {
+  return Flag(cpu.interruptPending) && Flag(cpu.interruptAcceptable) && !Flag(cpu.delaySlot);
+}
+
 // One interpreter step: a pending interrupt, or the instruction at pc; what
-// it costs. The flags are read one by one: the instruction before has just
-// stored them a byte at a time. ramHigh is the machine's high work RAM,
-// which a caller that steps many times looks up once.
+// it costs. ramHigh is the machine's high work RAM, which a caller that
+// steps many times looks up once.
 inline unsigned InterpretStep(SH2& cpu, const uint8_t* ramHigh) {
-  if (Flag(cpu.interruptPending) && Flag(cpu.interruptAcceptable) && !Flag(cpu.delaySlot)) {
+  if (InterruptDue(cpu)) {
     cpu.TakeInterrupt();
     return kInterruptCycles;
   }
@@ -292,6 +296,45 @@ inline unsigned InterpretStep(SH2& cpu, const uint8_t* ramHigh) {
   cpu.interruptAcceptable = 1;
   ExecuteOpcode(cpu, opcode);
   return g_opCycles[opcode];
+}
+
+// Steps from cycle now until the target, a leave request or a SLEEP, as
+// InterpretStep in a loop would, and returns the cycle reached. Every
+// instruction kind ends in a dispatch of its own, so that the host predicts
+// each kind's successors apart instead of all from one shared jump.
+[[gnu::flatten]] uint64_t InterpretUntil(SH2& cpu, uint64_t now, uint64_t target, const uint8_t* ramHigh) {
+  static void* const kKindLabels[kOpKindCount] = {
+#define VANTOR_SH2_LABEL(kind, ...) &&run_##kind,
+      VANTOR_SH2_KINDS(VANTOR_SH2_LABEL)
+#undef VANTOR_SH2_LABEL
+  };
+  uint16_t opcode;
+  unsigned cost;
+#define VANTOR_SH2_DISPATCH                                  \
+  do {                                                       \
+    now += cost;                                             \
+    cpu.cycles = now;                                        \
+    if (now >= target || cpu.leaveRequest || cpu.sleeping)   \
+      return now;                                            \
+    if (InterruptDue(cpu)) {                                 \
+      cpu.TakeInterrupt();                                   \
+      cost = kInterruptCycles;                               \
+      goto next;                                             \
+    }                                                        \
+    opcode = Fetch(cpu, ramHigh);                            \
+    cpu.interruptAcceptable = 1;                             \
+    cost = g_opCycles[opcode];                               \
+    goto* kKindLabels[g_opKinds[opcode]];                    \
+  } while (false)
+  cost = 0;
+next:
+  VANTOR_SH2_DISPATCH;
+#define VANTOR_SH2_RUN(kind, ...)         \
+  run_##kind : ExecuteKind<kind>(cpu, opcode); \
+  VANTOR_SH2_DISPATCH;
+  VANTOR_SH2_KINDS(VANTOR_SH2_RUN)
+#undef VANTOR_SH2_RUN
+#undef VANTOR_SH2_DISPATCH
 }
 
 } // namespace
@@ -323,10 +366,7 @@ void SH2::Execute(uint16_t opcode) { ExecuteOpcode(*this, opcode); }
     if (!runner) {
       // Nothing but instructions until the target, a leave request or a
       // SLEEP.
-      do {
-        now += InterpretStep(*this, ramHigh);
-        cycles = now;
-      } while (now < target && !leaveRequest && !sleeping);
+      now = InterpretUntil(*this, now, target, ramHigh);
       continue;
     }
     if (!Flag(delaySlot) && runner(*this, target, runnerContext)) {
