@@ -6,7 +6,8 @@
 #
 #   skyrend_translate_guests(<tables> STEMS <stem> ... FRAMES <n>)
 #
-# <stem> names a guest program of tests/guest/sh2 (linked at 0x06004000).
+# <stem> names a guest program of tests/guest/sh2 (linked at
+# SKYREND_SH2_GUEST_ADDRESS).
 # The work files go to ${CMAKE_CURRENT_BINARY_DIR}/<tables>; the disc of a
 # stem is <that folder>/discs/<stem>/game.iso. Needs the targets skyrend_app,
 # skyrend-recomp and skyrend-make-test-disc.
@@ -20,7 +21,7 @@ function(skyrend_translate_guests tables)
     set(disc ${out}/discs/${stem}/game.iso)
     add_custom_command(
       OUTPUT ${disc}
-      COMMAND skyrend-make-test-disc --program ${program} --load-address 06004000 ${out}/discs/${stem} game
+      COMMAND skyrend-make-test-disc --program ${program} --load-address ${SKYREND_SH2_GUEST_ADDRESS} ${out}/discs/${stem} game
       DEPENDS skyrend-make-test-disc ${program}
       COMMENT "Making the disc of ${stem}"
       VERBATIM)

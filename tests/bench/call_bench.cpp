@@ -16,7 +16,6 @@ namespace {
 
 using vantor::machine::Machine;
 
-constexpr uint32_t kLoadAddress = 0x06004000;
 constexpr uint64_t kSliceCycles = 1'000'000;
 
 void BM_NativeGuestCall(benchmark::State& state) {
@@ -27,8 +26,7 @@ void BM_NativeGuestCall(benchmark::State& state) {
   }
   auto machine = std::make_unique<Machine>();
   machine->Reset(true);
-  for (size_t i = 0; i < program.bytes.size(); ++i)
-    machine->ramHigh[(kLoadAddress & 0xFFFFF) + i] = program.bytes[i];
+  program.PlaceIn(*machine);
   vantor::Attach(*machine, vantor::Options{});
   auto& cpu = machine->master;
   cpu.pc = program.Symbol("_start");
