@@ -40,28 +40,24 @@ struct Peek {
   std::vector<uint32_t> last;
 };
 
-Peek& ThePeek() {
-  static Peek peek = [] {
-    Peek result;
-    const char* text = std::getenv("VANTOR_PEEK");
-    if (text == nullptr || *text == '\0')
-      return result;
-    result.on = true;
-    const char* cursor = text;
-    while (*cursor != '\0') {
-      char* end = nullptr;
-      const unsigned long long address = std::strtoull(cursor, &end, 16);
-      if (end == cursor)
-        break; // no number here: the rest of the text can't be read either
-      result.addresses.push_back(static_cast<uint32_t>(address));
-      cursor = end;
-      if (*cursor == ',')
-        ++cursor;
-    }
-    result.last.assign(result.addresses.size(), 0xDEADBEEF);
+Peek ReadPeek(const char* text) {
+  Peek result;
+  if (text == nullptr || *text == '\0')
     return result;
-  }();
-  return peek;
+  result.on = true;
+  const char* cursor = text;
+  while (*cursor != '\0') {
+    char* end = nullptr;
+    const unsigned long long address = std::strtoull(cursor, &end, 16);
+    if (end == cursor)
+      break; // no number here: the rest of the text can't be read either
+    result.addresses.push_back(static_cast<uint32_t>(address));
+    cursor = end;
+    if (*cursor == ',')
+      ++cursor;
+  }
+  result.last.assign(result.addresses.size(), 0xDEADBEEF);
+  return result;
 }
 
 // VANTOR_RAM_TRACE=PATH:FROM:EVERY: high work RAM appended at chosen frames.
@@ -71,15 +67,6 @@ struct RamTrace {
   unsigned long long from = 0;
   unsigned long long every = 1;
 };
-
-RamTrace& TheRamTrace() {
-  static RamTrace trace = [] {
-    RamTrace result;
-    result.text = std::getenv("VANTOR_RAM_TRACE");
-    return result;
-  }();
-  return trace;
-}
 
 void RunStateList(Port& port, const std::string& list, uint64_t frame, bool load) {
   size_t start = 0;
@@ -102,7 +89,30 @@ void RunStateList(Port& port, const std::string& list, uint64_t frame, bool load
 } // namespace
 
 void Port::RunFrame() {
-  Peek& peek = ThePeek();
+  PrintPeek();
+  ReplayMovie();
+  AutoInput();
+  RecordInput();
+  RunMenuScript();
+  RunResetTest();
+  RunStateList(*this, options.stateLoad, frame, true);
+  RunStateList(*this, options.stateSave, frame, false);
+
+  machine->RunFrame();
+  ++frame;
+  if (vantor::TheGame().afterFrame != nullptr)
+    vantor::TheGame().afterFrame();
+  UpdateHud();
+
+  TraceRam();
+  CountFromFrame();
+  TakeShot();
+  LogHash();
+}
+
+// VANTOR_PEEK: the watched words, when one of them changed.
+void Port::PrintPeek() {
+  static Peek peek = ReadPeek(options.switches.front.peek.Text());
   if (peek.on) {
     bool changed = false;
     for (size_t i = 0; i < peek.addresses.size(); ++i) {
@@ -117,7 +127,10 @@ void Port::RunFrame() {
       std::fputc('\n', stderr);
     }
   }
+}
 
+// --movie: the pad words the replay holds for this frame.
+void Port::ReplayMovie() {
   if (!options.movie.empty() && !replay.entries.empty()) {
     const auto entry = replay.entries.find(frame);
     if (entry != replay.entries.end()) {
@@ -125,7 +138,10 @@ void Port::RunFrame() {
       pads[1].exchange(entry->second.second);
     }
   }
+}
 
+// --auto: random pad words from the chosen frame on, a new pair every sixth frame.
+void Port::AutoInput() {
   if (options.autoSeed != 0 && frame >= options.autoFrom) {
     if (autoState == 0)
       autoState = options.autoSeed * 0x9E3779B97F4A7C15ull | 1;
@@ -146,7 +162,10 @@ void Port::RunFrame() {
       }
     }
   }
+}
 
+// --record: the pad words, whenever they change.
+void Port::RecordInput() {
   if (!options.record.empty()) {
     const uint16_t now[2] = {pads[0].load(), pads[1].load()};
     if (frame == 0 || now[0] != lastRecorded[0] || now[1] != lastRecorded[1]) {
@@ -155,7 +174,10 @@ void Port::RunFrame() {
       lastRecorded[1] = now[1];
     }
   }
+}
 
+// --menu: the menu opened at its frame, the keys pressed and a picture of it written.
+void Port::RunMenuScript() {
   if (!menuScript.empty() && LeadingNumber(menuScript) == frame) {
     const size_t first = menuScript.find(':');
     std::string keys = menuScript;
@@ -193,7 +215,10 @@ void Port::RunFrame() {
     }
     menu.menu.open = false;
   }
+}
 
+// --reset-test: the reset point set at one frame and gone back to at another.
+void Port::RunResetTest() {
   if (!resetTest.empty()) {
     const size_t colon = resetTest.find(':');
     std::string message;
@@ -204,17 +229,11 @@ void Port::RunFrame() {
         std::fprintf(stderr, "reset point: %s\n", message.c_str());
     }
   }
+}
 
-  RunStateList(*this, options.stateLoad, frame, true);
-  RunStateList(*this, options.stateSave, frame, false);
-
-  machine->RunFrame();
-  ++frame;
-  if (vantor::TheGame().afterFrame != nullptr)
-    vantor::TheGame().afterFrame();
-  UpdateHud();
-
-  RamTrace& trace = TheRamTrace();
+// VANTOR_RAM_TRACE: high work RAM appended to the trace at the chosen frames.
+void Port::TraceRam() {
+  static RamTrace trace = {options.switches.front.ramTrace.Text()};
   if (trace.text != nullptr) {
     if (trace.file == nullptr) {
       const std::string text = trace.text;
@@ -231,11 +250,17 @@ void Port::RunFrame() {
     if (trace.file != nullptr && frame >= trace.from && (frame - trace.from) % every == 0)
       std::fwrite(machine->ramHigh, 1, kWorkRamBytes, trace.file);
   }
+}
 
-  if (const char* countFrom = std::getenv("VANTOR_COUNT_FROM_FRAME"))
+// VANTOR_COUNT_FROM_FRAME: the run counts start again at that frame.
+void Port::CountFromFrame() {
+  if (const char* countFrom = options.switches.front.countFromFrame.Text())
     if (std::strtoull(countFrom, nullptr, 10) == frame)
       vantor::ResetRunCounts();
+}
 
+// --shot-interval: a screenshot every so many frames.
+void Port::TakeShot() {
   if (options.shotInterval != 0) {
     const int64_t interval = options.shotInterval;
     if (frame % static_cast<uint64_t>(interval < 0 ? -interval : interval) == 0) {
@@ -244,7 +269,10 @@ void Port::RunFrame() {
       SaveShot(path);
     }
   }
+}
 
+// --hash-log: the frame number and the state hash.
+void Port::LogHash() {
   if (hashLog != nullptr)
     std::fprintf(hashLog, "%llu %016llx\n", static_cast<unsigned long long>(frame),
                  static_cast<unsigned long long>(StateHash()));

@@ -11,6 +11,7 @@
 
 #include "frontend/player_folder.h"
 #include "frontend/size_limits.h"
+#include "machine/big_endian.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
 #include "runtime/block_database.h"
@@ -25,15 +26,12 @@ constexpr uint32_t kFirstDataFad = 150; // logical sector 0 of the data track
 constexpr size_t kRawSectorBytes = 2352;
 constexpr uint32_t kWorkRamBytes = 1 << 20;
 
-uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
 }
 
 void PrintCommandCounts(const uint64_t (&counts)[256]) {
@@ -162,8 +160,8 @@ void Port::StopOnFailure(const std::string& why) {
 void Port::TakeSample(int16_t left, int16_t right) {
   constexpr uint64_t kPrime = 0x100000001b3ull;
   audioHash = ((audioHash ^ static_cast<uint16_t>(left)) * kPrime ^ static_cast<uint16_t>(right)) * kPrime;
-  static std::FILE* dump = [] {
-    const char* path = std::getenv("VANTOR_AUDIO_DUMP");
+  static std::FILE* dump = [this] {
+    const char* path = options.switches.front.audioDump.Text();
     return path != nullptr ? std::fopen(path, "wb") : nullptr;
   }();
   if (dump != nullptr) {
@@ -185,7 +183,7 @@ bool Port::Init() {
       return false;
     }
   }
-  machine = std::make_unique<vantor::machine::Machine>();
+  machine = std::make_unique<vantor::machine::Machine>(options.switches);
   vantor::RegisterGame();
   vantor::LoadFeatures(options.settings, options.features);
 
@@ -197,12 +195,17 @@ bool Port::Init() {
       std::fprintf(stderr, "%s\n", files.error.c_str());
     return false;
   }
-  vantor::music::SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
+  // Each reader once, into the machine; the game module reads the pads and
+  // the data sectors through the machine's.
+  machine->music.SetDisc({[this](int track) { return static_cast<int>(files.AudioSectors(track)); },
                           [this](int track, unsigned int sector, unsigned char* out) {
                             return files.ReadAudioSector(track, sector, out);
                           }});
-  vantor::SetDiscSectorReader([this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); });
-  vantor::SetPadReader([this](int player) { return PadWord(player); });
+  machine->music.SetSectorReader([this](unsigned int fad, unsigned char* out) { return ReadAudioAt(fad, out); });
+  machine->readPad = [this](int player) { return PadWord(player); };
+  machine->readSector = [this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); };
+  vantor::SetDiscSectorReader(machine->readSector);
+  vantor::SetPadReader(machine->readPad);
   vantor::SetDiscFileReader(
       [this](const std::string& name, std::vector<uint8_t>& out) { return files.Read(name, out); });
 
@@ -211,16 +214,13 @@ bool Port::Init() {
     machine->tracks.push_back({static_cast<uint8_t>(track.number & 0xFF), static_cast<uint8_t>(track.audio ? 0 : 4),
                                track.firstFad, track.lastFad});
   machine->leadOut = files.image.leadOut;
-  machine->readPad = [this](int player) { return PadWord(player); };
-  machine->readSector = [this](uint32_t fad, uint8_t* out) { return ReadDataSector(fad, out); };
-  vantor::music::SetSectorReader([this](unsigned int fad, unsigned char* out) { return ReadAudioAt(fad, out); });
 
   if (!options.bios.empty())
     std::fputs("(--bios is not used: this build has its own start-up code)\n", stderr);
 
   vantor::hle::BootImage boot;
   boot.ip = files.systemArea;
-  boot.loadAddress = BigEndian32(files.systemArea, 0xF0);
+  boot.loadAddress = vantor::machine::GetLong(files.systemArea.data() + 0xF0);
   if (!files.ReadFirstFile(boot.program)) {
     std::fprintf(stderr, "Cannot read the start-up program from the disc image '%s'\n", options.disc.c_str());
     return false;
@@ -247,7 +247,7 @@ bool Port::Init() {
     if (!folder.empty())
       std::filesystem::create_directories(folder, ignored);
   }
-  if (!vantor::hle::OpenBackup(options.backup))
+  if (!vantor::hle::OpenBackup(*machine, options.backup))
     return false; // the reason is said; the player's file stays as it was
 
   renderer = machine->renderer.get();
@@ -258,7 +258,7 @@ bool Port::Init() {
       return false;
     }
     gpuDevice = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL,
-                                    std::getenv("VANTOR_GPU_DEBUG") != nullptr, nullptr);
+                                    options.switches.front.gpuDebug.set, nullptr);
     if (gpuDevice != nullptr) {
       gpu = std::make_unique<vantor::video::Gpu>();
       if (!gpu->Init(gpuDevice))
@@ -279,16 +279,15 @@ bool Port::Init() {
     renderer->wideMargin = columns;
     renderer->wideSplits = vantor::TheGame().splits;
     renderer->SetMode(vantor::video::Renderer::kGpu, present, nullptr);
-    renderer->bothRows = std::getenv("VANTOR_INTERLACE") == nullptr;
-    const char* floor = std::getenv("VANTOR_FLOOR");
+    renderer->bothRows = !options.switches.front.interlace.set;
+    const char* floor = options.switches.front.floor.Text();
     renderer->floor = floor == nullptr || std::strcmp(floor, "image") != 0;
-    static const bool noRead = std::getenv("VANTOR_GPU_NO_READ") != nullptr;
     renderer->frameCallback = [this](const vantor::video::Frame& frame) {
       if (!gpu->Draw(frame)) {
         StopOnFailure("Cannot draw the picture on the GPU: stopping");
         return;
       }
-      if (!options.headless || noRead)
+      if (!options.headless || options.switches.front.gpuNoRead.set)
         return;
       std::vector<uint32_t> pixels;
       if (!gpu->Read(pixels))
@@ -303,7 +302,9 @@ bool Port::Init() {
     renderer->SetMode(vantor::video::Renderer::kSoftware, present, nullptr);
   }
 
-  machine->chip->cdSource = vantor::music::Next;
+  machine->chip->cdSource = [player = &machine->music](int16_t& left, int16_t& right) {
+    return player->Next(left, right);
+  };
   machine->chip->sampleSink = [this](int16_t left, int16_t right) { TakeSample(left, right); };
   machine->Reset(true);
 
@@ -321,7 +322,8 @@ bool Port::Init() {
   }
   runtime.recordBlocksPath = options.recordBlocks;
   runtime.stats = options.stats;
-  runtime.syncPoints = ParseSyncPoints(std::getenv("VANTOR_SYNC_POINTS"));
+  runtime.syncPoints = ParseSyncPoints(options.switches.front.syncPoints.Text());
+  runtime.switches = options.switches.runtime;
   vantor::Attach(*machine, runtime);
   return true;
 }
@@ -345,20 +347,30 @@ void Port::Shutdown() {
     gpuDevice = nullptr;
   }
   SDL_Quit();
-  vantor::Finish();
+  // A recording that could not be kept ends the run as failed.
+  if (!vantor::Finish())
+    failed = true;
   if (temporaryBackup) {
     std::error_code ignored;
     std::filesystem::remove(options.backup, ignored);
     temporaryBackup = false;
   }
   if (!options.dumpRam.empty()) {
-    WriteFile(options.dumpRam + "high.bin", machine->ramHigh, kWorkRamBytes);
-    WriteFile(options.dumpRam + "low.bin", machine->ramLow, kWorkRamBytes);
+    for (const auto& [name, ram] : {std::pair{"high.bin", machine->ramHigh}, std::pair{"low.bin", machine->ramLow}}) {
+      if (!WriteFile(options.dumpRam + name, ram, kWorkRamBytes)) {
+        std::fprintf(stderr, "Cannot write the RAM dump '%s%s'\n", options.dumpRam.c_str(), name);
+        failed = true;
+      }
+    }
     PrintRegisters(machine->master);
     PrintRegisters(machine->slave);
   }
-  if (!options.record.empty())
-    recording.Save(options.record);
+  // The outputs a run was asked for are its result: one not written ends
+  // the run as failed.
+  if (!options.record.empty() && !recording.Save(options.record)) {
+    std::fprintf(stderr, "Cannot write the movie '%s'\n", options.record.c_str());
+    failed = true;
+  }
   if (hashLog != nullptr) {
     std::fclose(hashLog);
     hashLog = nullptr;

@@ -18,6 +18,8 @@
 #include "machine/machine.h"
 #include "video/gpu.h"
 
+#include "machine/run_switches.h"
+
 struct SDL_GPUDevice;
 
 namespace port {
@@ -54,6 +56,10 @@ struct Options {
   bool stats = false;
   bool videoStats = false;
   int32_t scale = 3;
+  // The debugging switches, read from the environment once, when the
+  // options are made at start-up; the machine and the runtime get theirs
+  // from here.
+  vantor::RunSwitches switches = vantor::ReadRunSwitches();
 };
 
 // A state holds the machine's memories (4.2 MiB) and its records, under
@@ -84,6 +90,19 @@ public:
 
   // frame_step.cpp: one video frame with the test and replay aids around it
   void RunFrame();
+  // The aids before the frame, in this order: the input first, then the
+  // menu script and the reset test, then the states to load and save.
+  void PrintPeek();
+  void ReplayMovie();
+  void AutoInput();
+  void RecordInput();
+  void RunMenuScript();
+  void RunResetTest();
+  // The aids after the frame.
+  void TraceRam();
+  void CountFromFrame();
+  void TakeShot();
+  void LogHash();
 
   // state.cpp: save states and the reset point
   void SaveStateData(std::vector<uint8_t>& blob);
@@ -94,7 +113,9 @@ public:
   std::string StatePath(int slot) const;
   bool SetResetPoint(std::string& message);
   bool GoToResetPoint(std::string& message);
-  // The state body after the header, in the archive's direction.
+  // The state body after the header, in the archive's direction: the
+  // machine's sections, then the front end's own items through the machine,
+  // which undoes them with itself when a load fails.
   void SerializeBody(vantor::Archive& archive);
 
   // movie.cpp: the state hash and screenshots

@@ -129,7 +129,7 @@ void WritePng(const char* path, const uint32_t* pixels, uint32_t width, uint32_t
 }
 
 uint64_t Port::StateHash() {
-  static const bool withPicture = std::getenv("VANTOR_HASH_NO_PICTURE") == nullptr;
+  const bool withPicture = !options.switches.front.hashNoPicture.set;
   Fnv fnv;
   fnv.Bytes(machine->ramHigh, kWorkRamBytes);
   fnv.Bytes(machine->ramLow, kWorkRamBytes);

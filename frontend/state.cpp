@@ -1,7 +1,8 @@
-// Save states: the whole emulated system as one blob (header, the archive
-// sections, the audio hash, an end tag), kept in slot files, in files the
-// command line names, or in memory as the reset point. Loading is all or
-// nothing: a blob that fails part-way is undone from a snapshot.
+// Save states: the whole emulated system as one blob (header, the machine's
+// sections, the game module's, the audio hash, an end tag), kept in slot
+// files, in files the command line names, or in memory as the reset point.
+// Loading is all or nothing: the machine undoes a blob that fails part-way,
+// the front end's own items with it.
 
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,6 @@
 
 #include "frontend/frontend_sdl.h"
 #include "frontend/movie.h"
-#include "machine/hle_bios.h"
-#include "machine/music.h"
 #include "machine/state.h"
 #include "runtime/game.h"
 #include "runtime/recomp.h"
@@ -52,13 +51,12 @@ bool HeaderMatches(const std::vector<uint8_t>& blob) {
 } // namespace
 
 void Port::SerializeBody(vantor::Archive& archive) {
-  machine->Serialize(archive);
-  vantor::hle::Serialize(archive);
-  vantor::music::Serialize(archive);
-  if (vantor::TheGame().serialize != nullptr)
-    vantor::TheGame().serialize(archive);
-  archive.Value(audioHash);
-  archive.Tag(vantor::kTagStateEnd);
+  machine->Serialize(archive, [this](vantor::Archive& own) {
+    if (vantor::TheGame().serialize != nullptr)
+      vantor::TheGame().serialize(own);
+    own.Value(audioHash);
+    own.Tag(vantor::kTagStateEnd);
+  });
 }
 
 void Port::SaveStateData(std::vector<uint8_t>& blob) {
@@ -73,10 +71,6 @@ void Port::SaveStateData(std::vector<uint8_t>& blob) {
 
 bool Port::LoadStateData(const std::vector<uint8_t>& blob, std::string& message) {
   if (HeaderMatches(blob)) {
-    std::vector<uint8_t> snapshot;
-    vantor::Archive keep{&snapshot, 0, true, true};
-    SerializeBody(keep);
-
     std::vector<uint8_t> body(blob.begin() + kHeaderBytes, blob.end());
     vantor::Archive read{&body, 0, false, true};
     SerializeBody(read);
@@ -84,9 +78,6 @@ bool Port::LoadStateData(const std::vector<uint8_t>& blob, std::string& message)
       vantor::StateLoaded();
       return true;
     }
-    // Sections read before the failing one already changed the system.
-    vantor::Archive restore{&snapshot, 0, false, true};
-    SerializeBody(restore);
   }
   message = kOtherVersion;
   return false;

@@ -242,9 +242,10 @@ void CloseWindow(WindowLoop& loop) {
 
 int RunWindowed(Port& port) {
   WindowLoop loop(port);
-  loop.hidden = std::getenv("VANTOR_WINDOW_HIDDEN") != nullptr;
-  loop.log = std::getenv("VANTOR_WINDOW_LOG") != nullptr;
-  loop.steps = ParseTestSteps(std::getenv("VANTOR_WINDOW_KEYS"));
+  const vantor::FrontSwitches& switches = port.options.switches.front;
+  loop.hidden = switches.windowHidden.set;
+  loop.log = switches.windowLog.set;
+  loop.steps = ParseTestSteps(switches.windowKeys.Text());
   if (!OpenWindow(loop))
     return 1;
   while (BeginPass(loop)) {

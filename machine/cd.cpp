@@ -19,7 +19,7 @@ constexpr uint32_t kPeriodsPerSecond = 150;
 bool g_cdUnknownReported[256] = {};
 
 void LogTracks(const Machine& m) {
-  if (!CdLogOn())
+  if (!m.switches.cdLog.set)
     return;
   for (const Disc::Track& t : m.tracks)
     std::fprintf(stderr, "cd track %2u %s start %u end %u\n", t.number, t.control != 0 ? "data " : "audio",
@@ -43,11 +43,6 @@ uint16_t UnknownCommand(Machine& m, uint8_t number) {
 }
 
 } // namespace
-
-bool CdLogOn() {
-  static const bool on = std::getenv("VANTOR_CD_LOG") != nullptr;
-  return on;
-}
 
 const Disc::Track* CdTrackAt(const Machine& m, uint32_t fad) {
   const Disc::Track* found = nullptr;
@@ -96,7 +91,7 @@ void CdStatusReport(Machine& m, uint16_t first) {
 uint32_t CdBuffered(const Machine& m) { return std::min(m.cd.sectorCount, kCdBufferSectors); }
 
 void Machine::CdReset() {
-  music::Stop();
+  music.Stop();
   std::memset(&cd, 0, sizeof cd);
   cd.status = kCdPause;
   cd.hirq = kHirqAfterReset;
@@ -152,7 +147,7 @@ void Machine::CdCommand() {
   const uint8_t number = static_cast<uint8_t>(cd.command[0] >> 8);
   ++g_activity;
   ++cdCommands[number];
-  const bool log = CdLogOn();
+  const bool log = switches.cdLog.set;
   if (log)
     std::fprintf(stderr, "cd cmd %02X %04X %04X %04X %04X (HIRQ %04X, buffered %u)\n", number, cd.command[0],
                  cd.command[1], cd.command[2], cd.command[3], cd.hirq, cd.buffered);
@@ -193,10 +188,10 @@ void Machine::CdPeriodic() {
     cd.hirq |= kHirqScdq;
   const uint16_t periodic = static_cast<uint16_t>((cd.status | 0x20) << 8 | 0x80);
 
-  if (music::SectorPlayback()) {
+  if (music.SectorPlayback()) {
     // CD audio: the player keeps the position; its end is the play's end.
-    cd.fad = music::CurrentFAD();
-    if (cd.reading && music::GetState() != music::kPlaying) {
+    cd.fad = music.CurrentFAD();
+    if (cd.reading && music.GetState() != music::kPlaying) {
       cd.hirq |= kHirqPend;
       cd.reading = false;
       cd.status = kCdPause;

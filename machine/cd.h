@@ -83,7 +83,6 @@ static_assert(offsetof(CdState, sectors) == 472 && offsetof(CdState, sectorCount
 static_assert(offsetof(CdState, deleteAfter) == 410100 && offsetof(CdState, transferred) == 410104);
 
 // cd.cpp: the debug log, tracks and the reports shared by the commands
-bool CdLogOn(); // VANTOR_CD_LOG
 const Disc::Track* CdTrackAt(const Machine& m, uint32_t fad); // the last track starting at or before fad
 const Disc::Track* CdTrackNumbered(const Machine& m, uint32_t number);
 uint16_t CdTrackInfo(const Machine& m, uint32_t fad); // (ctrlAdr << 8) | track number

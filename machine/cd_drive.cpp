@@ -113,13 +113,13 @@ uint16_t CdPlay(Machine& m) {
   const uint32_t s = Wide(cd.command[0], cd.command[1]);
   const uint32_t e = Wide(cd.command[2], cd.command[3]);
   const uint8_t mode = static_cast<uint8_t>(cd.command[2] >> 8);
-  if (music::SectorPlayback())
-    cd.fad = music::CurrentFAD();
+  if (m.music.SectorPlayback())
+    cd.fad = m.music.CurrentFAD();
 
   if (s == kUnchanged && e == kUnchanged && mode == 0xFF) {
-    if (CdLogOn())
+    if (m.switches.cdLog.set)
       std::fprintf(stderr, "cd 10 resume at %u\n", cd.fad);
-    music::Resume();
+    m.music.Resume();
     cd.status = kCdPlay;
     cd.reading = true;
     CdPositionReport(m, 0x0380);
@@ -135,15 +135,15 @@ uint16_t CdPlay(Machine& m) {
     cd.fad = start;
   cd.playEnd = end;
   cd.playStart = start;
-  music::Stop();
+  m.music.Stop();
 
   const Disc::Track* track = CdTrackAt(m, cd.fad);
   const bool audio = track != nullptr && !(track->control & 4);
-  if (CdLogOn())
+  if (m.switches.cdLog.set)
     std::fprintf(stderr, "cd 10 play start=%06X end=%06X mode=%02X -> FAD %u..%u (%s), caller PC %08X PR %08X\n", s, e,
                  mode, start, end, audio ? "CDDA" : "data", m.master.pc, m.master.pr);
   if (audio)
-    music::PlaySectors(cd.fad, end, static_cast<int>(cd.playMode & 0xF));
+    m.music.PlaySectors(cd.fad, end, static_cast<int>(cd.playMode & 0xF));
   cd.status = kCdPlay;
   cd.reading = true;
   CdPositionReport(m, 0x0480);
@@ -153,17 +153,17 @@ uint16_t CdPlay(Machine& m) {
 uint16_t CdSeek(Machine& m) {
   CdState& cd = m.cd;
   const uint32_t t = Wide(cd.command[0], cd.command[1]);
-  if (music::SectorPlayback())
-    cd.fad = music::CurrentFAD();
-  if (CdLogOn())
+  if (m.music.SectorPlayback())
+    cd.fad = m.music.CurrentFAD();
+  if (m.switches.cdLog.set)
     std::fprintf(stderr, "cd 11 seek target=%06X (%s) at %u\n", t,
                  t == kUnchanged ? "pause" : (t != 0 ? "seek" : "stop"), cd.fad);
   cd.reading = false;
   if (t == kUnchanged) {
-    music::Pause();
+    m.music.Pause();
     cd.status = kCdPause;
   } else {
-    music::Stop();
+    m.music.Stop();
     if (t == 0) {
       cd.status = kCdStandby;
       cd.response[0] = 0x02FF;

@@ -4,15 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include "machine/big_endian.h"
 #include "machine/hle_bios_state.h"
 #include "machine/machine.h"
 #include "machine/state.h"
 
 namespace vantor::hle {
-
-State g_bios;
-bup::BackupMemory g_backup;
 
 namespace {
 
@@ -22,20 +21,11 @@ constexpr uint32_t kBootAreaLimit = 32768;
 constexpr uint32_t kHighRamSize = 1 << 20;
 constexpr uint32_t kSlaveDefaultStack = 0x06001000;
 
-uint8_t g_rom[kRomSize];
-
-void PutLong(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
-
 // The work area is built straight into high work RAM, outside the counters
 // and code tracking of the processor's memory functions.
 struct WorkArea {
   uint8_t* ram;
-  void Long(uint32_t address, uint32_t value) { PutLong(ram + (address & 0xFFFFF), value); }
+  void Long(uint32_t address, uint32_t value) { machine::PutLong(ram + (address & 0xFFFFF), value); }
   void Fill(uint32_t from, uint32_t to, uint32_t value) { // longs from `from` up to `to` exclusive
     for (uint32_t a = from; a < to; a += 4)
       Long(a, value);
@@ -102,30 +92,33 @@ uint32_t DefaultVector(uint32_t v, bool master) {
 }
 
 void Install(machine::Machine& machine, BootImage image) {
-  g_bios = State{};
-  g_bios.machine = &machine;
-  g_bios.bootImage = std::move(image);
-  std::fill(std::begin(g_rom), std::end(g_rom), 0xFF);
+  State& bios = machine.bios;
+  bios = State{};
+  bios.installed = true;
+  bios.bootImage = std::move(image);
+  std::vector<uint8_t> rom(kRomSize, 0xFF);
   // Power-on and manual-reset PC and stack.
   for (int i = 0; i < 2; ++i) {
-    PutLong(g_rom + 8 * i, kResetStub);
-    PutLong(g_rom + 8 * i + 4, kResetStack);
+    machine::PutLong(rom.data() + 8 * i, kResetStub);
+    machine::PutLong(rom.data() + 8 * i + 4, kResetStack);
   }
-  machine.LoadRom(g_rom, kRomSize);
+  machine.LoadRom(rom.data(), kRomSize);
 }
 
-bool Active() { return g_bios.machine != nullptr; }
+bool Active(const machine::Machine& machine) { return machine.bios.installed; }
 
-bool OpenBackup(const std::string& path) { return g_backup.Open(path, bup::kImageSize); }
+bool OpenBackup(machine::Machine& machine, const std::string& path) {
+  return machine.backup.Open(path, bup::kImageSize);
+}
 
-void Serialize(Archive& archive) {
+void State::Serialize(Archive& archive) {
   archive.Tag(kTagBios);
   // Loaded into copies, taken only when the whole section is good: the flag
   // must be 0 or 1 and the clock mode 0 (320 dots) or 1 (352 dots).
-  bool pending = g_bios.clockChangePending;
-  uint32_t mode = g_bios.clockMode;
-  uint32_t pr = g_bios.savedPR;
-  uint32_t sr = g_bios.savedSR;
+  bool pending = clockChangePending;
+  uint32_t mode = clockMode;
+  uint32_t pr = savedPR;
+  uint32_t sr = savedSR;
   archive.Value(pending);
   archive.Value(mode);
   archive.Value(pr);
@@ -139,10 +132,10 @@ void Serialize(Archive& archive) {
                stderr);
   if (!archive.ok)
     return;
-  g_bios.clockChangePending = pending;
-  g_bios.clockMode = mode;
-  g_bios.savedPR = pr;
-  g_bios.savedSR = sr;
+  clockChangePending = pending;
+  clockMode = mode;
+  savedPR = pr;
+  savedSR = sr;
 }
 
 void InitOnChip(machine::SH2& cpu, bool master) {
@@ -202,8 +195,9 @@ void BootStub(machine::SH2& cpu) {
   cpu.Read16(0x25890024);          // CR4
   cpu.Write16(0x25890008, 0xFFDF); // HIRQ
 
-  uint8_t* ram = g_bios.machine->ramHigh;
-  const BootImage& image = g_bios.bootImage;
+  State& bios = Bios(cpu);
+  uint8_t* ram = cpu.machine->ramHigh;
+  const BootImage& image = bios.bootImage;
   BuildWorkArea(ram, image.loadAddress);
   const size_t ipSize = std::min<size_t>(image.ip.size(), kBootAreaLimit);
   if (ipSize != 0)
@@ -219,7 +213,7 @@ void BootStub(machine::SH2& cpu) {
   InitOnChip(cpu, true);
   InitScu(cpu);
   cpu.Write32(kScuIms, 0xFFFFFFFF);
-  g_bios.clockChangePending = false;
+  bios.clockChangePending = false;
 
   std::fill(std::begin(cpu.r), std::end(cpu.r), 0);
   cpu.r[15] = kBootArea;

@@ -7,6 +7,7 @@
 // work RAM and starts the disc's boot code.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,28 @@ struct BootImage {
   uint32_t loadAddress = 0;     // where the program goes
 };
 
-// hle_bios.cpp: installation, boot and the save-state section
+// The BIOS's state; the machine holds it (and the backup image beside it).
+struct State {
+  bool installed = false;
+  BootImage bootImage;
+  bool clockChangePending = false; // a clock change waits for its NMI
+  uint32_t clockMode = 0;          // 0: 320-dot mode, 1: 352-dot mode
+  uint32_t savedPR = 0;            // the clock-change caller's PR and SR
+  uint32_t savedSR = 0;
+  std::set<uint32_t> reported; // keys of messages already printed
+
+  // hle_bios.cpp: the save-state section
+  void Serialize(Archive& archive);
+};
+
+// hle_bios.cpp: installation and boot
 // Fills the ROM image, hands it to the machine and keeps the boot image for
 // every later boot; forgets an earlier installation.
 void Install(machine::Machine& machine, BootImage image);
-bool Active();
-// Opens the backup memory image that the backup library works on; false
-// (with the reason on standard error) when the path can't hold one.
-bool OpenBackup(const std::string& path);
-void Serialize(Archive& archive);
+bool Active(const machine::Machine& machine);
+// Opens the machine's backup memory image, which the backup library works
+// on; false (with the reason on standard error) when the path can't hold one.
+bool OpenBackup(machine::Machine& machine, const std::string& path);
 
 // hle_bios_services.cpp: the stubs
 // True when pc (the address with the cache-area bits removed) is a stub:

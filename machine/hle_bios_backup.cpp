@@ -94,9 +94,10 @@ void SetDate(SH2& cpu) {
 }
 
 void Status(SH2& cpu) {
-  const uint32_t bytes = static_cast<uint32_t>(g_backup.image.size());
+  bup::BackupMemory& backup = Backup(cpu);
+  const uint32_t bytes = static_cast<uint32_t>(backup.image.size());
   const uint32_t total = bytes / bup::kBlockSize;
-  const uint32_t used = g_backup.GetUsedBlocks();
+  const uint32_t used = backup.GetUsedBlocks();
   const uint32_t free = total - (used < total ? used : total);
   // Blocks a save of the planned size needs, as the BIOS estimates it.
   const uint32_t perSave = (cpu.r[5] + 91) / 58;
@@ -108,6 +109,7 @@ void Status(SH2& cpu) {
 }
 
 void Write(SH2& cpu) {
+  bup::BackupMemory& backup = Backup(cpu);
   const uint32_t description = cpu.r[5];
   bup::BackupFile file;
   file.name = GuestString(cpu, description);
@@ -118,16 +120,16 @@ void Write(SH2& cpu) {
   const bool overwrite = (cpu.r[7] & 0xFF) == 0;
 
   int result;
-  const uint32_t blocks = static_cast<uint32_t>(g_backup.image.size() / bup::kBlockSize);
+  const uint32_t blocks = static_cast<uint32_t>(backup.image.size() / bup::kBlockSize);
   if (blocks <= 2 || bup::BlocksNeeded(size) > blocks - 2) {
     // More than the image could ever hold: answer as storing it would,
     // without copying up to 4 GiB of guest memory first.
-    result = !overwrite && g_backup.Export(file.name) ? bup::kImportExists : bup::kImportNoRoom;
+    result = !overwrite && backup.Export(file.name) ? bup::kImportExists : bup::kImportNoRoom;
   } else {
     file.data.resize(size);
     for (uint32_t i = 0; i < size; ++i)
       file.data[i] = cpu.Read8(cpu.r[6] + i);
-    result = g_backup.Import(file, overwrite);
+    result = backup.Import(file, overwrite);
   }
   cpu.r[0] = result == bup::kImportExists       ? kExists
             : result == bup::kImportNoRoom     ? kNoRoom
@@ -136,7 +138,8 @@ void Write(SH2& cpu) {
 }
 
 void Read(SH2& cpu) {
-  const auto file = g_backup.Export(GuestString(cpu, cpu.r[5]));
+  bup::BackupMemory& backup = Backup(cpu);
+  const auto file = backup.Export(GuestString(cpu, cpu.r[5]));
   if (!file) {
     cpu.r[0] = kNotFound;
     return;
@@ -147,23 +150,25 @@ void Read(SH2& cpu) {
 }
 
 void Remove(SH2& cpu) {
+  bup::BackupMemory& backup = Backup(cpu);
   const std::string name = GuestString(cpu, cpu.r[5]);
-  if (!g_backup.Export(name))
+  if (!backup.Export(name))
     cpu.r[0] = kNotFound;
   else
-    cpu.r[0] = g_backup.Delete(name) ? kOk : kNotWritten;
+    cpu.r[0] = backup.Delete(name) ? kOk : kNotWritten;
 }
 
 void Directory(SH2& cpu) {
+  bup::BackupMemory& backup = Backup(cpu);
   const std::string prefix = GuestString(cpu, cpu.r[5]);
   const uint32_t room = cpu.r[6] & 0xFFFF;
   uint32_t count = 0;
-  for (const bup::BackupFileInfo& info : g_backup.List()) {
+  for (const bup::BackupFileInfo& info : backup.List()) {
     if (info.name.compare(0, prefix.size(), prefix) != 0)
       continue;
     if (count < room) {
       const uint32_t record = cpu.r[7] + kDirectoryRecordSize * count;
-      const auto exported = g_backup.Export(info.name);
+      const auto exported = backup.Export(info.name);
       PutText(cpu, record, info.name, 12);
       PutText(cpu, record + 12, info.comment, 11);
       cpu.Write8(record + 23, info.language);
@@ -177,7 +182,8 @@ void Directory(SH2& cpu) {
 }
 
 void Verify(SH2& cpu) {
-  const auto file = g_backup.Export(GuestString(cpu, cpu.r[5]));
+  bup::BackupMemory& backup = Backup(cpu);
+  const auto file = backup.Export(GuestString(cpu, cpu.r[5]));
   if (!file) {
     cpu.r[0] = kNotFound;
     return;
@@ -194,6 +200,7 @@ void Verify(SH2& cpu) {
 } // namespace
 
 void Bup(SH2& cpu, uint32_t index) {
+  bup::BackupMemory& backup = Backup(cpu);
   if (index == 8) {
     GetDate(cpu);
     return;
@@ -202,7 +209,7 @@ void Bup(SH2& cpu, uint32_t index) {
     SetDate(cpu);
     return;
   }
-  if (cpu.r[4] != 0 || g_backup.image.empty()) {
+  if (cpu.r[4] != 0 || backup.image.empty()) {
     cpu.r[0] = kNoDevice;
     return;
   }
@@ -211,10 +218,10 @@ void Bup(SH2& cpu, uint32_t index) {
     return;
   }
   if (index == 1) {
-    cpu.r[0] = g_backup.Format() ? kOk : kNotWritten;
+    cpu.r[0] = backup.Format() ? kOk : kNotWritten;
     return;
   }
-  if (!g_backup.IsHeaderValid()) {
+  if (!backup.IsHeaderValid()) {
     cpu.r[0] = kUnformatted;
     return;
   }

@@ -49,42 +49,44 @@ void ReturnFromException(SH2& cpu) {
 
 void StopOnException(SH2& cpu) {
   const uint32_t key = cpu.master ? 0x1002 : 0x11002;
-  if (g_bios.reported.insert(key).second)
+  if (Bios(cpu).reported.insert(key).second)
     std::fprintf(stderr, "vantor: %s CPU stopped by an exception (stack %08X)\n", cpu.master ? "master" : "slave",
                  cpu.r[15]);
   MaskAll(cpu);
 }
 
 void CompleteClockChange(SH2& cpu) {
+  State& bios = Bios(cpu);
   cpu.r[15] += 8; // the NMI's own frame
-  g_bios.clockChangePending = false;
+  bios.clockChangePending = false;
   cpu.Write16(0xFFFFFEE0, 1); // ICR
   cpu.Write32(kScuRsel, 1);
-  cpu.Write16(0x25F80000, static_cast<uint16_t>(g_bios.clockMode)); // VDP2 TVMD
+  cpu.Write16(0x25F80000, static_cast<uint16_t>(bios.clockMode)); // VDP2 TVMD
   cpu.Write8(0xFFFFFE10, 0x81);                                     // TIER
   InitScu(cpu);
   cpu.vbr = kMasterVectors;
   const uint32_t mask = cpu.Read32(kScuMaskCopy);
   cpu.Write32(kScuMaskCopy, mask);
   UpdateScuMask(cpu, mask, mask);
-  cpu.sr = g_bios.savedSR & 0x3F3;
+  cpu.sr = bios.savedSR & 0x3F3;
   UpdatePending(cpu);
-  cpu.pc = g_bios.savedPR;
+  cpu.pc = bios.savedPR;
 }
 
 // The SMPC performs the change and raises the master's NMI when it is done;
 // until then the master idles on its own stub.
 void ChangeClock(SH2& cpu) {
-  g_bios.clockChangePending = true;
-  g_bios.clockMode = cpu.r[4] & 1;
-  g_bios.savedPR = cpu.pr;
-  g_bios.savedSR = cpu.sr;
+  State& bios = Bios(cpu);
+  bios.clockChangePending = true;
+  bios.clockMode = cpu.r[4] & 1;
+  bios.savedPR = cpu.pr;
+  bios.savedSR = cpu.sr;
   MaskAll(cpu);
   cpu.Write32(kClockModeCopy, cpu.r[4] & 1);
   cpu.Write32(kScuAiack, 0);
   cpu.Write32(kScuAref, 0);
   cpu.Write8(0x20100063, 1);                                 // SMPC SF
-  cpu.Write8(0x2010001F, g_bios.clockMode == 0 ? 0x0F : 0x0E); // SMPC COMREG
+  cpu.Write8(0x2010001F, bios.clockMode == 0 ? 0x0F : 0x0E); // SMPC COMREG
   cpu.pc = kClockIdleStub;
 }
 
@@ -169,7 +171,7 @@ uint64_t Serve(SH2& cpu, uint32_t n) {
     StopOnException(cpu);
     return 256;
   case kNmiStub:
-    if (g_bios.clockChangePending) {
+    if (Bios(cpu).clockChangePending) {
       CompleteClockChange(cpu);
       return 400;
     }
@@ -246,10 +248,11 @@ static_assert(kStubCount == 63);
 } // namespace
 
 bool Run(SH2& cpu, uint32_t pc) {
-  if (!Active())
+  State& bios = Bios(cpu);
+  if (!bios.installed)
     return false;
   if (pc >= kUnimplementedStubs && pc < kUnimplementedEnd) {
-    if (g_bios.reported.insert(pc).second)
+    if (bios.reported.insert(pc).second)
       std::fprintf(stderr, "vantor: BIOS service at 0x%08X is not implemented (called from %08X)\n",
                    kMasterVectors + (pc - kUnimplementedStubs), cpu.pr);
     cpu.r[0] = 0;

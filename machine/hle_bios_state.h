@@ -1,29 +1,20 @@
 #pragma once
-// What the native BIOS's source files share: its state, the backup image
-// that the backup library works on, and the helpers of the boot and the
-// services. Not for use outside the BIOS.
+// What the native BIOS's source files share: the way from a processor to
+// its machine's BIOS state and backup image, and the helpers of the boot
+// and the services. Not for use outside the BIOS.
 
 #include <cstdint>
-#include <set>
 
 #include "machine/backup.h"
 #include "machine/hle_bios.h"
+#include "machine/machine.h"
 #include "machine/sh2.h"
 
 namespace vantor::hle {
 
-struct State {
-  machine::Machine* machine = nullptr; // non-null once installed
-  BootImage bootImage;
-  bool clockChangePending = false; // a clock change waits for its NMI
-  uint32_t clockMode = 0;          // 0: 320-dot mode, 1: 352-dot mode
-  uint32_t savedPR = 0;            // the clock-change caller's PR and SR
-  uint32_t savedSR = 0;
-  std::set<uint32_t> reported; // keys of messages already printed
-};
-
-extern State g_bios;
-extern bup::BackupMemory g_backup;
+inline State& Bios(machine::SH2& cpu) { return cpu.machine->bios; }
+// The backup image that the backup library works on.
+inline bup::BackupMemory& Backup(machine::SH2& cpu) { return cpu.machine->backup; }
 
 // Stub addresses in the ROM image.
 constexpr uint32_t kResetStub = 0x1000;

@@ -29,9 +29,14 @@ void FillVdp1PowerOn(std::vector<uint8_t>& ram) {
 
 } // namespace
 
-Machine::Machine()
+Machine::Machine() : Machine(ReadRunSwitches()) {}
+
+Machine::Machine(const RunSwitches& runSwitches)
     : master(*this, true), slave(*this, false), highRam(kWorkRamSize, 0), lowRam(kWorkRamSize, 0),
-      romImage(kRomSize, 0xFF), soundRam(kSoundRamSize, 0) {
+      romImage(kRomSize, 0xFF), soundRam(kSoundRamSize, 0), music(runSwitches.machine),
+      switches(runSwitches.machine) {
+  SetUpWriteAids(switches);
+  SetUpCallGraph(switches);
   scu = ScuInitial();
   smpc = SmpcInitial();
   cd.status = 1;
@@ -52,8 +57,9 @@ Machine::Machine()
   rom = romImage.data();
 
   renderer = std::make_unique<video::Renderer>(video::Memory{
-      vdp1Ram.data(), framebuffers[0].data(), framebuffers[1].data(), vdp2Ram.data(), colorRam.data()});
-  chip = std::make_unique<sound::Chip>(soundRam.data());
+      vdp1Ram.data(), framebuffers[0].data(), framebuffers[1].data(), vdp2Ram.data(), colorRam.data()},
+      runSwitches.video);
+  chip = std::make_unique<sound::Chip>(soundRam.data(), runSwitches.sound);
   chip->levelSink = [this](uint8_t level) { m68k.pendingLevel = level; };
   chip->mainCpuLine = [this](bool raised) { ScuSoundRequest(raised); };
   m68k.bus = this;

@@ -13,8 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "machine/backup.h"
 #include "machine/cd.h"
 #include "machine/code_tracking.h"
+#include "machine/hle_bios.h"
+#include "machine/music.h"
 #include "machine/scu.h"
 #include "machine/sh2.h"
 #include "machine/smpc.h"
@@ -46,7 +49,9 @@ VdpState VdpInitial();
 class Machine : public sound::M68KBus {
 public:
   // machine.cpp: construction, reset and the clock
+  // A machine made without switches takes the environment's.
   Machine();
+  explicit Machine(const RunSwitches& switches);
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -121,10 +126,13 @@ public:
   void CdReport(unsigned char status);
   void CdPeriodic();
 
-  // machine_state.cpp: the save-state section
-  // Saves when the archive is writing, loads otherwise. A load that fails
-  // leaves the machine as it was, with the archive's ok false.
-  void Serialize(Archive& archive);
+  // machine_state.cpp: the save state of the whole machine
+  // The machine's section (its memories, records, processors, sound and
+  // video), then the BIOS's and the CD-audio player's, then the caller's
+  // own items through more, when given. Saves when the archive is writing,
+  // loads otherwise. A load that fails anywhere leaves the machine, and
+  // what more visits, as they were, with the archive's ok false.
+  void Serialize(Archive& archive, const std::function<void(Archive&)>& more = nullptr);
 
   std::function<uint16_t(int port)> readPad;
   std::function<uint64_t()> readClock;
@@ -167,6 +175,10 @@ public:
   std::vector<Disc::Track> tracks;
   uint32_t leadOut = 0;
   CdState cd = {};
+  music::Player music; // the CD block's audio plays through it
+  hle::State bios;
+  bup::BackupMemory backup; // the image the BIOS's backup library works on
+  MachineSwitches switches; // the debugging aids asked for
 };
 
 } // namespace vantor::machine

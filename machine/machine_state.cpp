@@ -1,6 +1,8 @@
-// The machine's save-state section: memories, scheduler values and device
-// records, then the sections of both processors, the 68000, the sound chip
-// and the renderer, between the tags MACH and ENDM.
+// The machine's save state: its own section (memories, scheduler values and
+// device records, then the sections of both processors, the 68000, the
+// sound chip and the renderer, between the tags MACH and ENDM), then the
+// BIOS's and the CD-audio player's sections. A load is all or nothing: the
+// one place where a failed load is undone.
 
 #include <algorithm>
 #include <cstdio>
@@ -182,24 +184,36 @@ const char* Section(Machine& m, Archive& archive) {
 
 } // namespace
 
-void Machine::Serialize(Archive& archive) {
+void Machine::Serialize(Archive& archive, const std::function<void(Archive&)>& more) {
+  // Every section in stream order; returns the first item of the machine's
+  // own section that a load could not take.
+  auto all = [this, &more](Archive& a) {
+    const char* failed = Section(*this, a);
+    bios.Serialize(a);
+    music.Serialize(a);
+    if (more)
+      more(a);
+    return failed;
+  };
   if (archive.writing) {
-    Section(*this, archive);
+    all(archive);
     return;
   }
   // A load that fails part-way would leave a mix of two states: keep what
   // the machine holds now and put it back when the stream turns out bad.
   std::vector<unsigned char> before;
   Archive keep{&before, 0, true, true};
-  Section(*this, keep);
+  all(keep);
 
-  const char* failed = Section(*this, archive);
+  const char* failed = all(archive);
   if (!archive.ok) {
     Archive restore{&before, 0, false, true};
-    Section(*this, restore);
-    std::fprintf(stderr,
-                 "vantor: machine state not loaded: bad or missing data in %s; the machine is unchanged\n",
-                 failed != nullptr ? failed : "the section");
+    all(restore);
+    // The BIOS's section says its own failure; the others fail silently.
+    if (failed != nullptr)
+      std::fprintf(stderr,
+                   "vantor: machine state not loaded: bad or missing data in %s; the machine is unchanged\n",
+                   failed);
   }
 
   // The buffers never move, but the pointers follow the memories all the

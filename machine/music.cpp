@@ -11,39 +11,13 @@ namespace vantor::music {
 
 namespace {
 
-constexpr uint32_t kSectorBytes = 2352;
-constexpr uint32_t kSectorFrames = kSectorBytes / 4;
 constexpr int32_t kRepeatForever = 15;
 constexpr uint64_t kStatusEvery = 44100; // one emulated second of Next calls
 
-struct Player {
-  std::function<int(int)> trackSectors;
-  std::function<bool(int, unsigned int, unsigned char*)> readTrackSector;
-  int32_t state = kStopped;
-  int32_t firstTrack = 0, lastTrack = 0;
-  int32_t repeats = 0;
-  int32_t track = 0;
-  uint32_t sector = 0;
-  int32_t trackLength = 0;
-  uint32_t frame = kSectorFrames; // kSectorFrames = no sector loaded
-  uint8_t data[kSectorBytes] = {};
-  bool sectorMode = false;
-  uint32_t startFad = 0, endFad = 0;
-  uint32_t nextFad = 0;
-};
+unsigned long long Calls(const Player& p) { return static_cast<unsigned long long>(p.calls); }
 
-Player g;
-std::function<bool(unsigned int, unsigned char*)> sectorReader;
-uint64_t g_calls = 0;
-
-bool LogOn() {
-  static const bool on = std::getenv("VANTOR_MUSIC_LOG") != nullptr;
-  return on;
-}
-
-unsigned long long Calls() { return static_cast<unsigned long long>(g_calls); }
-
-// Every delivered frame, when VANTOR_CD_SOURCE_DUMP names a file.
+// Every delivered frame, when VANTOR_CD_SOURCE_DUMP names a file: opened at
+// the first frame, for the whole run.
 struct SourceDump {
   bool opened = false;
   std::FILE* file = nullptr;
@@ -51,10 +25,10 @@ struct SourceDump {
     if (file != nullptr)
       std::fclose(file);
   }
-  void Append(const uint8_t* frame) {
+  void Append(const uint8_t* frame, const Switch& dump) {
     if (!opened) {
       opened = true;
-      if (const char* path = std::getenv("VANTOR_CD_SOURCE_DUMP")) {
+      if (const char* path = dump.Text()) {
         file = std::fopen(path, "wb");
         if (file == nullptr)
           std::fprintf(stderr, "music: cannot create the CD-audio dump '%s'\n", path);
@@ -67,76 +41,68 @@ struct SourceDump {
 
 SourceDump g_dump;
 
-struct Counters {
-  uint64_t delivered = 0;
-  uint64_t silent = 0;
-};
-
-Counters g_counters;
-
-void StatusLine(bool loadFailed) {
-  if (!LogOn() || g_calls % kStatusEvery != 0)
+void StatusLine(const Player& p, bool loadFailed) {
+  if (!p.log || p.calls % kStatusEvery != 0)
     return;
-  std::fprintf(stderr, "music: %llu calls, %llu delivered, %llu silent, state %d track %d sector %u%s\n", Calls(),
-               static_cast<unsigned long long>(g_counters.delivered),
-               static_cast<unsigned long long>(g_counters.silent), g.state, g.track, g.sector,
-               loadFailed ? " (load failed)" : "");
+  std::fprintf(stderr, "music: %llu calls, %llu delivered, %llu silent, state %d track %d sector %u%s\n", Calls(p),
+               static_cast<unsigned long long>(p.delivered), static_cast<unsigned long long>(p.silent), p.state,
+               p.track, p.sector, loadFailed ? " (load failed)" : "");
 }
 
-void LogControl(const char* name) {
-  if (LogOn())
-    std::fprintf(stderr, "music: %s (state %d track %d, sample %llu)\n", name, g.state, g.track, Calls());
+void LogControl(const Player& p, const char* name) {
+  if (p.log)
+    std::fprintf(stderr, "music: %s (state %d track %d, sample %llu)\n", name, p.state, p.track, Calls(p));
 }
 
 // Loads the next sector of a sector-mode play; false when the play ends.
-bool LoadRangeSector() {
-  if (g.nextFad >= g.endFad) {
-    if (g.repeats == 0) {
-      g.state = kPaused;
+bool LoadRangeSector(Player& p) {
+  if (p.nextFad >= p.endFad) {
+    if (p.repeats == 0) {
+      p.state = kPaused;
       return false;
     }
-    if (g.repeats < kRepeatForever)
-      --g.repeats;
-    g.nextFad = g.startFad;
+    if (p.repeats < kRepeatForever)
+      --p.repeats;
+    p.nextFad = p.startFad;
   }
-  if (!sectorReader || !sectorReader(g.nextFad, g.data)) {
-    std::fprintf(stderr, "CDDA: cannot read audio sector at FAD %u\n", g.nextFad);
-    g.state = kStopped;
+  if (!p.sectorReader || !p.sectorReader(p.nextFad, p.data)) {
+    std::fprintf(stderr, "CDDA: cannot read audio sector at FAD %u\n", p.nextFad);
+    p.state = kStopped;
     return false;
   }
-  ++g.nextFad;
-  g.frame = 0;
+  ++p.nextFad;
+  p.frame = 0;
   return true;
 }
 
 // Loads the next sector of a track-mode play, moving on through the tracks;
 // false when the play ends.
-bool LoadTrackSector() {
+bool LoadTrackSector(Player& p) {
   for (;;) {
-    if (g.sector < static_cast<uint32_t>(std::max(g.trackLength, 0))) {
-      if (!g.readTrackSector || !g.readTrackSector(g.track, g.sector, g.data)) {
-        g.state = kStopped;
+    if (p.sector < static_cast<uint32_t>(std::max(p.trackLength, 0))) {
+      if (!p.readTrackSector || !p.readTrackSector(p.track, p.sector, p.data)) {
+        p.state = kStopped;
         return false;
       }
-      ++g.sector;
-      g.frame = 0;
+      ++p.sector;
+      p.frame = 0;
       return true;
     }
-    int32_t next = g.track + 1;
-    if (g.track >= g.lastTrack) {
-      if (g.repeats <= 0) {
-        g.state = kPaused;
+    int32_t next = p.track + 1;
+    if (p.track >= p.lastTrack) {
+      if (p.repeats <= 0) {
+        p.state = kPaused;
         return false;
       }
-      if (g.repeats < kRepeatForever)
-        --g.repeats;
-      next = g.firstTrack;
+      if (p.repeats < kRepeatForever)
+        --p.repeats;
+      next = p.firstTrack;
     }
-    g.track = next;
-    g.sector = 0;
-    g.trackLength = g.trackSectors ? g.trackSectors(next) : 0;
-    if (g.trackLength <= 0) {
-      g.state = kStopped;
+    p.track = next;
+    p.sector = 0;
+    p.trackLength = p.trackSectors ? p.trackSectors(next) : 0;
+    if (p.trackLength <= 0) {
+      p.state = kStopped;
       return false;
     }
   }
@@ -144,129 +110,136 @@ bool LoadTrackSector() {
 
 } // namespace
 
-void SetDisc(Disc disc) {
-  g.trackSectors = std::move(disc.trackSectors);
-  g.readTrackSector = std::move(disc.readTrackSector);
+Player::Player() : Player(ReadRunSwitches().machine) {}
+
+Player::Player(const MachineSwitches& switches)
+    : log(switches.musicLog.set), sourceDump(switches.cdSourceDump) {}
+
+void Player::SetDisc(Disc disc) {
+  trackSectors = std::move(disc.trackSectors);
+  readTrackSector = std::move(disc.readTrackSector);
 }
 
-void SetSectorReader(std::function<bool(unsigned int, unsigned char*)> reader) { sectorReader = std::move(reader); }
-
-void Stop() {
-  LogControl("Stop");
-  g.sectorMode = false;
-  g.state = kStopped;
-  g.track = 0;
-  g.frame = kSectorFrames;
+void Player::SetSectorReader(std::function<bool(unsigned int, unsigned char*)> reader) {
+  sectorReader = std::move(reader);
 }
 
-void Pause() {
-  LogControl("Pause");
-  if (g.state == kPlaying)
-    g.state = kPaused;
+void Player::Stop() {
+  LogControl(*this, "Stop");
+  sectorMode = false;
+  state = kStopped;
+  track = 0;
+  frame = kSectorFrames;
 }
 
-void Resume() {
-  LogControl("Resume");
-  if (g.state == kPaused && (g.track != 0 || g.sectorMode))
-    g.state = kPlaying;
+void Player::Pause() {
+  LogControl(*this, "Pause");
+  if (state == kPlaying)
+    state = kPaused;
 }
 
-void PlaySectors(unsigned int start, unsigned int end, int repeats) {
+void Player::Resume() {
+  LogControl(*this, "Resume");
+  if (state == kPaused && (track != 0 || sectorMode))
+    state = kPlaying;
+}
+
+void Player::PlaySectors(unsigned int start, unsigned int end, int count) {
   Stop();
   if (start >= end || !sectorReader)
     return;
-  g.sectorMode = true;
-  g.nextFad = g.startFad = start;
-  g.endFad = end;
-  g.repeats = repeats;
-  g.state = kPlaying;
-  if (LogOn())
-    std::fprintf(stderr, "music: PlaySectors FAD %u..%u (exclusive), repeats=%d, sample %llu\n", start, end, repeats,
-                 Calls());
+  sectorMode = true;
+  nextFad = startFad = start;
+  endFad = end;
+  repeats = count;
+  state = kPlaying;
+  if (log)
+    std::fprintf(stderr, "music: PlaySectors FAD %u..%u (exclusive), repeats=%d, sample %llu\n", start, end, count,
+                 Calls(*this));
 }
 
-void Play(int first, int last, int repeats) {
-  const int sectors = g.trackSectors ? g.trackSectors(first) : 0;
-  if (LogOn())
-    std::fprintf(stderr, "music: Play first=%d last=%d repeats=%d (audio=%d, sample %llu)\n", first, last, repeats,
-                 sectors != 0 ? 1 : 0, Calls());
-  g.sectorMode = false;
+void Player::Play(int first, int last, int count) {
+  const int sectors = trackSectors ? trackSectors(first) : 0;
+  if (log)
+    std::fprintf(stderr, "music: Play first=%d last=%d repeats=%d (audio=%d, sample %llu)\n", first, last, count,
+                 sectors != 0 ? 1 : 0, Calls(*this));
+  sectorMode = false;
   if (sectors == 0) {
     Stop();
     return;
   }
-  g.sector = 0;
-  g.firstTrack = first;
-  g.lastTrack = std::max(first, last);
-  g.repeats = repeats;
-  g.track = first;
-  g.trackLength = sectors;
-  g.frame = kSectorFrames;
-  g.state = kPlaying;
+  sector = 0;
+  firstTrack = first;
+  lastTrack = std::max(first, last);
+  repeats = count;
+  track = first;
+  trackLength = sectors;
+  frame = kSectorFrames;
+  state = kPlaying;
 }
 
-bool Next(short& left, short& right) {
+bool Player::Next(short& left, short& right) {
   left = right = 0;
-  ++g_calls;
-  if (g.state != kPlaying) {
-    ++g_counters.silent;
-    StatusLine(false);
+  ++calls;
+  if (state != kPlaying) {
+    ++silent;
+    StatusLine(*this, false);
     return false;
   }
-  if (g.frame >= kSectorFrames) {
-    if (g.sectorMode) {
-      if (!LoadRangeSector())
+  if (frame >= kSectorFrames) {
+    if (sectorMode) {
+      if (!LoadRangeSector(*this))
         return false;
-    } else if (!LoadTrackSector()) {
-      ++g_counters.silent;
-      StatusLine(true);
+    } else if (!LoadTrackSector(*this)) {
+      ++silent;
+      StatusLine(*this, true);
       return false;
     }
   }
-  const uint8_t* at = g.data + 4 * g.frame;
+  const uint8_t* at = data + 4 * frame;
   left = static_cast<short>(at[0] | at[1] << 8);
   right = static_cast<short>(at[2] | at[3] << 8);
-  g_dump.Append(at);
-  ++g.frame;
-  ++g_counters.delivered;
-  StatusLine(false);
+  g_dump.Append(at, sourceDump);
+  ++frame;
+  ++delivered;
+  StatusLine(*this, false);
   return true;
 }
 
-bool SectorPlayback() { return g.sectorMode; }
+bool Player::SectorPlayback() const { return sectorMode; }
 
-int GetState() { return g.state; }
+int Player::GetState() const { return state; }
 
-int CurrentTrack() { return g.track; }
+int Player::CurrentTrack() const { return track; }
 
-unsigned int CurrentSector() { return g.sector; }
+unsigned int Player::CurrentSector() const { return sector; }
 
-unsigned int CurrentFAD() {
-  if (g.frame >= kSectorFrames)
-    return g.nextFad;
-  return g.nextFad > g.startFad ? g.nextFad - 1 : g.nextFad;
+unsigned int Player::CurrentFAD() const {
+  if (frame >= kSectorFrames)
+    return nextFad;
+  return nextFad > startFad ? nextFad - 1 : nextFad;
 }
 
-bool IsAudioTrack(int track) { return g.trackSectors && g.trackSectors(track) != 0; }
+bool Player::IsAudioTrack(int number) const { return trackSectors && trackSectors(number) != 0; }
 
-void Serialize(Archive& archive) {
+void Player::Serialize(Archive& archive) {
   archive.Tag(kTagMusic);
-  archive.Value(g.state);
-  archive.Value(g.firstTrack);
-  archive.Value(g.lastTrack);
-  archive.Value(g.repeats);
-  archive.Value(g.track);
-  archive.Value(g.sector);
-  archive.Value(g.trackLength);
-  archive.Value(g.frame);
-  archive.Bytes(g.data, sizeof g.data);
+  archive.Value(state);
+  archive.Value(firstTrack);
+  archive.Value(lastTrack);
+  archive.Value(repeats);
+  archive.Value(track);
+  archive.Value(sector);
+  archive.Value(trackLength);
+  archive.Value(frame);
+  archive.Bytes(data, sizeof data);
   // Through a byte, so that a foreign stream cannot load a bool of another value.
-  uint8_t sectorMode = g.sectorMode ? 1 : 0;
-  archive.Value(sectorMode);
-  g.sectorMode = sectorMode != 0;
-  archive.Value(g.startFad);
-  archive.Value(g.endFad);
-  archive.Value(g.nextFad);
+  uint8_t playingSectors = sectorMode ? 1 : 0;
+  archive.Value(playingSectors);
+  sectorMode = playingSectors != 0;
+  archive.Value(startFad);
+  archive.Value(endFad);
+  archive.Value(nextFad);
 }
 
 } // namespace vantor::music

@@ -33,11 +33,6 @@ constexpr uint32_t kTraceLimit = 400;
 constexpr uint64_t kTraceAfterSeconds = 60;
 uint32_t g_dmaTraceLines = 0;
 
-bool DmaTraceOn() {
-  static const bool on = std::getenv("VANTOR_DMA_TRACE") != nullptr;
-  return on;
-}
-
 // One 32-bit word as the DMA reads it: an SCU register as one value,
 // anything else as two 16-bit bus reads, high half first.
 uint32_t FetchWord(Machine& m, uint32_t address) {
@@ -105,7 +100,7 @@ void Transfer(Machine& m, SourceStream& source, uint32_t& destination, uint32_t 
 
 void TraceTransfer(const Machine& m, uint32_t channel, const ScuDmaChannel& ch, uint32_t source,
                    uint32_t destination, uint32_t count) {
-  if (!DmaTraceOn() || g_dmaTraceLines >= kTraceLimit || m.now / m.clockRate < kTraceAfterSeconds)
+  if (!m.switches.dmaTrace.set || g_dmaTraceLines >= kTraceLimit || m.now / m.clockRate < kTraceAfterSeconds)
     return;
   ++g_dmaTraceLines;
   std::fprintf(stderr, "dma%u %s %08X -> %08X, %X bytes (+%u/+%u) trigger %u\n", channel,

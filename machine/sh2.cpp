@@ -59,35 +59,6 @@ void SH2::Reset(bool /*powerOn*/) {
   r[15] = machine->BusRead32(4);
 }
 
-namespace {
-
-// A fixed block of the section, assembled field by field so that reserved
-// bytes are written as zeros (never struct padding). Loading copies the
-// block back into the fields; a failed read leaves the packed bytes, so the
-// fields keep their values.
-template <size_t N, typename Visit>
-void Block(Archive& archive, Visit visit) {
-  unsigned char bytes[N] = {};
-  size_t at = 0;
-  auto pack = [&](auto& field) {
-    std::memcpy(bytes + at, &field, sizeof field);
-    at += sizeof field;
-  };
-  auto reserve = [&](size_t n) { at += n; };
-  visit(pack, reserve);
-  archive.Bytes(bytes, N);
-  if (archive.writing)
-    return;
-  at = 0;
-  auto unpack = [&](auto& field) {
-    std::memcpy(&field, bytes + at, sizeof field);
-    at += sizeof field;
-  };
-  visit(unpack, reserve);
-}
-
-} // namespace
-
 void SH2::Serialize(Archive& archive) {
   archive.Tag(kTagSh2);
   archive.Bytes(r, sizeof r);
@@ -95,9 +66,9 @@ void SH2::Serialize(Archive& archive) {
   archive.Value(pr);
   archive.Value(gbr);
   archive.Value(vbr);
-  Block<8>(archive, [&](auto field, auto) { field(macl), field(mach); });
+  archive.Packed<8>([&](auto field, auto) { field(macl), field(mach); });
   archive.Value(sr);
-  Block<2>(archive, [&](auto field, auto) { field(interruptPending), field(interruptAcceptable); });
+  archive.Packed<2>([&](auto field, auto) { field(interruptPending), field(interruptAcceptable); });
   archive.Value(delaySlot);
   archive.Value(delayTarget);
   archive.Value(loadedRegister);
@@ -106,24 +77,24 @@ void SH2::Serialize(Archive& archive) {
   archive.Value(idle);
   archive.Value(sleeping);
   archive.Value(leaveRequest);
-  Block<32>(archive, [&](auto field, auto) {
+  archive.Packed<32>([&](auto field, auto) {
     field(pendingLevel), field(pendingVector), field(pendingSource), field(externalLevel),
         field(externalVector), field(nmiRequest);
     field(ICR), field(IPRA), field(IPRB), field(VCRA), field(VCRB), field(VCRC), field(VCRD),
         field(VCRWDT), field(VCRDIV);
     field(VCRDMA0), field(VCRDMA1);
   });
-  Block<24>(archive, [&](auto field, auto reserve) {
+  archive.Packed<24>([&](auto field, auto reserve) {
     field(TIER), field(FTCSR), field(TCR), field(TOCR);
     field(FRC), field(OCRA), field(OCRB), field(FICR);
     field(timerTemp), reserve(3);
     field(timerRemainder);
   });
-  Block<28>(archive, [&](auto field, auto) {
+  archive.Packed<28>([&](auto field, auto) {
     field(DVSR), field(DVDNT), field(DVCR), field(DVDNTH), field(DVDNTL), field(DVDNTUH),
         field(DVDNTUL);
   });
-  Block<40>(archive, [&](auto field, auto reserve) {
+  archive.Packed<40>([&](auto field, auto reserve) {
     for (Sh2DmaChannel& channel : dma) {
       field(channel.SAR), field(channel.DAR), field(channel.TCR), field(channel.CHCR);
       field(channel.DRCR), reserve(3);

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "machine/run_switches.h"
+
 namespace vantor {
 struct Archive;
 }
@@ -219,5 +221,12 @@ static_assert(sizeof(SH2) == 4392);
 
 // Size of the "SH2 " save-state section.
 constexpr size_t kSh2SectionSize = 4337;
+
+// The processors' debugging aids, process-wide; the machine sets them up
+// from its switches when it is made.
+// sh2_memory.cpp: VANTOR_WRITERS and VANTOR_WATCH_WRITE
+void SetUpWriteAids(const MachineSwitches& switches);
+// sh2_interpreter.cpp: VANTOR_CALL_GRAPH, written out at exit
+void SetUpCallGraph(const MachineSwitches& switches);
 
 } // namespace vantor::machine

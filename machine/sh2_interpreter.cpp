@@ -206,11 +206,11 @@ inline uint16_t Fetch(const SH2& cpu, const uint8_t* ramHigh) {
 // VANTOR_CALL_GRAPH names a file.
 class CallGraph {
 public:
-  CallGraph() {
-    if (const char* value = std::getenv("VANTOR_CALL_GRAPH")) {
-      path_ = value;
-      g_callGraphOn = true;
-    }
+  void Start(const char* path) {
+    if (path == nullptr)
+      return;
+    g_callGraphOn = true;
+    path_ = path;
   }
 
   ~CallGraph() {
@@ -238,6 +238,8 @@ private:
 CallGraph g_callGraph;
 
 } // namespace
+
+void SetUpCallGraph(const MachineSwitches& switches) { g_callGraph.Start(switches.callGraph.Text()); }
 
 void Illegal(SH2& cpu, uint32_t op, ExecStep& step) {
   if (g_illegalReportsLeft > 0) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "machine/big_endian.h"
 #include "machine/sh2_memory.h"
 
 namespace vantor::machine {
@@ -15,9 +16,8 @@ uint64_t g_hardware = 0;
 std::vector<HardwareWrite>* g_hardwareWrites = nullptr;
 uint32_t g_writersFrom = 0;
 uint32_t g_writersSpan = 0; // watches nothing
-// VANTOR_WATCH_WRITE=address reports every 32-bit write to it; read at the
-// first 32-bit write. The unset value 1 matches no aligned address.
-bool g_watchRead = false;
+// VANTOR_WATCH_WRITE=address reports every 32-bit write to it. The unset
+// value 1 matches no aligned address.
 uint32_t g_watchWrite = 1;
 
 namespace {
@@ -33,15 +33,6 @@ inline void CountRead(uint32_t a) {
 struct WriterStats {
   std::map<uint64_t, uint64_t> counts; // key: master flag in bit 32, pc in bits 0-31
 
-  WriterStats() {
-    if (const char* range = std::getenv("VANTOR_WRITERS")) {
-      unsigned from = 0, to = 0;
-      if (std::sscanf(range, "%x-%x", &from, &to) == 2 && to > from) {
-        g_writersFrom = from;
-        g_writersSpan = to - from;
-      }
-    }
-  }
   ~WriterStats() {
     for (const auto& [key, count] : counts)
       std::fprintf(stderr, "writer %c %08X: %llu\n", (key >> 32) ? 'M' : 'S',
@@ -59,11 +50,6 @@ inline void NoteWrite(const SH2& cpu, uint32_t a) {
 }
 
 inline void WatchWrite32(const SH2& cpu, uint32_t a, uint32_t v) {
-  if (!g_watchRead) {
-    g_watchRead = true;
-    if (const char* watch = std::getenv("VANTOR_WATCH_WRITE"))
-      g_watchWrite = static_cast<uint32_t>(std::strtoul(watch, nullptr, 16));
-  }
   if (((a ^ g_watchWrite) & 0x07FFFFFF) == 0)
     std::fprintf(stderr, "write %08X = %08X at PC %08X PR %08X\n", a, v, cpu.pc, cpu.pr);
 }
@@ -78,6 +64,20 @@ inline void CountWrite(uint32_t a, uint32_t value, uint8_t size) {
 }
 
 } // namespace
+
+void SetUpWriteAids(const MachineSwitches& switches) {
+  g_writersFrom = g_writersSpan = 0;
+  if (const char* range = switches.writers.Text()) {
+    unsigned from = 0, to = 0;
+    if (std::sscanf(range, "%x-%x", &from, &to) == 2 && to > from) {
+      g_writersFrom = from;
+      g_writersSpan = to - from;
+    }
+  }
+  g_watchWrite = 1;
+  if (const char* watch = switches.watchWrite.Text())
+    g_watchWrite = static_cast<uint32_t>(std::strtoul(watch, nullptr, 16));
+}
 
 uint8_t SH2::Read8(uint32_t a) {
   if (InHighRam(a))
@@ -120,7 +120,7 @@ uint32_t SH2::Read32(uint32_t a) {
   a &= ~3u;
   if (InHighRam(a)) {
     const uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return GetLong(p);
   }
   CountRead(a);
   switch (a >> 29) {
@@ -128,7 +128,7 @@ uint32_t SH2::Read32(uint32_t a) {
     return machine->BusRead32(a & 0x07FFFFFF);
   case 6: {
     const uint8_t* p = cacheArray + (a & 0xFFF);
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return GetLong(p);
   }
   case 7:
     return a >= 0xFFFFFE00 ? ReadRegister(a & 0x1FF, 4) : 0;
@@ -198,10 +198,7 @@ void SH2::Write32(uint32_t a, uint32_t v) {
   WatchWrite32(*this, a, v);
   if (InHighRam(a)) {
     uint8_t* p = machine->ramHigh + (a & 0xFFFFF);
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
+    PutLong(p, v);
     CheckCodeWrite(p);
     return;
   }
@@ -212,10 +209,7 @@ void SH2::Write32(uint32_t a, uint32_t v) {
     break;
   case 6: {
     uint8_t* p = cacheArray + (a & 0xFFF);
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
+    PutLong(p, v);
     break;
   }
   case 7:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "machine/big_endian.h"
 #include "machine/code_tracking.h"
 #include "machine/machine.h"
 #include "machine/sh2.h"
@@ -18,11 +19,10 @@ inline bool InLowRam(uint32_t a) { return (a & 0xC7F00000) == 0x00200000; }
 
 // What the debugging switches of the writes watch (sh2_memory.cpp):
 // VANTOR_WRITERS counts writes whose masked address lies in
-// [g_writersFrom, g_writersFrom + g_writersSpan); VANTOR_WATCH_WRITE, read at
-// the first 32-bit write (g_watchRead), names g_watchWrite.
+// [g_writersFrom, g_writersFrom + g_writersSpan); VANTOR_WATCH_WRITE names
+// g_watchWrite. SetUpWriteAids sets them from the machine's switches.
 extern uint32_t g_writersFrom;
 extern uint32_t g_writersSpan;
-extern bool g_watchRead;
 extern uint32_t g_watchWrite;
 
 template <int Size>
@@ -32,7 +32,7 @@ inline uint32_t LoadBig(const uint8_t* p) {
   else if constexpr (Size == 2)
     return static_cast<uint32_t>(p[0] << 8 | p[1]);
   else
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    return GetLong(p);
 }
 
 template <int Size>
@@ -68,7 +68,7 @@ inline void WriteFast(SH2& cpu, uint32_t address, uint32_t value) {
   const uint32_t a = address & ~static_cast<uint32_t>(Size - 1);
   const bool high = InHighRam(a);
   const bool watched = (a & 0x07FFFFFF) - g_writersFrom < g_writersSpan ||
-                       (Size == 4 && (!g_watchRead || ((a ^ g_watchWrite) & 0x07FFFFFF) == 0));
+                       (Size == 4 && ((a ^ g_watchWrite) & 0x07FFFFFF) == 0);
   if (!watched && (high || InLowRam(a))) {
     ++g_activity;
     uint8_t* p = (high ? cpu.machine->ramHigh : cpu.machine->ramLow) + (a & 0xFFFFF);

@@ -2,8 +2,15 @@
 // The save-state stream. One serialize function per component visits its
 // fields in order; the same code appends them (writing) or reads them back
 // (loading), so the two directions cannot drift apart.
+//
+// A library of its own: the machine, the video and the sound models all
+// write their sections through it. A loaded value that no machine holds is
+// refused, the same way in every section: the load fails like a short
+// stream does, and the machine puts back what it held before the load.
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -24,24 +31,16 @@ struct Archive {
     return position < buffer->size() ? buffer->size() - position : 0;
   }
 
+  // state.cpp
   // The primitive: append size bytes, or read them when they are all there.
   // A read that does not fit fails and leaves data and position untouched.
-  void Bytes(void* data, unsigned long size) {
-    if (writing) {
-      if (size != 0) {
-        auto* bytes = static_cast<const unsigned char*>(data);
-        buffer->insert(buffer->end(), bytes, bytes + size);
-      }
-      return;
-    }
-    if (Remaining() < size) {
-      ok = false;
-      return;
-    }
-    if (size != 0)
-      std::memcpy(data, buffer->data() + position, size);
-    position += size;
-  }
+  void Bytes(void* data, unsigned long size);
+  // A loaded value that no machine holds fails the load like a short
+  // stream does, so the caller puts the system back. Writing never fails.
+  void Refuse(bool bad);
+  // A section tag: four characters, most significant first, stored as one
+  // little-endian 32-bit value.
+  void Tag(uint32_t tag);
 
   // One scalar or plain record, as its raw little-endian host image.
   template <typename T>
@@ -79,35 +78,60 @@ struct Archive {
     position += length;
   }
 
-  // A loaded value that no machine holds fails the load like a short
-  // stream does, so the caller puts the system back. Writing never fails.
-  void Refuse(bool bad) {
-    if (!writing && bad)
-      ok = false;
+  // A flag byte, a bool or a one-byte flag: a load refuses any byte but 0
+  // and 1.
+  template <typename T>
+  void Flag(T& flag);
+
+  // A value that lies within [low, high] in every machine: a load refuses
+  // any other.
+  template <typename T>
+  void Bounded(T& field, T low, T high) {
+    Value(field);
+    Refuse(std::clamp(field, low, high) != field);
   }
 
-  // A section tag: four characters, most significant first, stored as one
-  // little-endian 32-bit value.
-  void Tag(uint32_t tag) {
+  // Several fields stored as one item of N bytes, assembled field by field
+  // so that reserved bytes are written as zeros (never struct padding).
+  // visit(field, reserve) names the fields in stream order; reserve(n)
+  // passes over n bytes. A load takes the item only when the stream holds
+  // all of it, so a cut-off stream leaves every field as it was.
+  template <size_t N, typename Visit>
+  void Packed(Visit visit) {
+    unsigned char bytes[N] = {};
+    size_t at = 0;
+    auto reserve = [&at](size_t n) { at += n; };
     if (writing) {
-      Value(tag);
+      visit(
+          [&](const auto& field) {
+            std::memcpy(bytes + at, &field, sizeof field);
+            at += sizeof field;
+          },
+          reserve);
+      Bytes(bytes, N);
       return;
     }
-    if (Remaining() < sizeof(uint32_t)) {
+    if (Remaining() < N) {
       ok = false;
       return;
     }
-    uint32_t read = 0;
-    std::memcpy(&read, buffer->data() + position, sizeof read);
-    position += sizeof read;
-    ok = ok && read == tag;
+    Bytes(bytes, N);
+    visit(
+        [&](auto& field) {
+          std::memcpy(&field, bytes + at, sizeof field);
+          at += sizeof field;
+        },
+        reserve);
   }
 };
 
 // A bool loaded from a stream holds whatever byte the stream had; only 0
 // and 1 are flags (using any other byte as a bool is undefined), so a load
-// refuses the rest through Archive::Refuse. The byte is looked at as a byte.
-inline bool NotAFlag(const bool& flag) {
+// refuses the rest. The byte is looked at as a byte. Flags inside a record
+// loaded whole are checked with these.
+template <typename T>
+bool NotAFlag(const T& flag) {
+  static_assert(sizeof(T) == 1 && std::is_trivially_copyable_v<T>, "a flag is one byte");
   unsigned char byte;
   std::memcpy(&byte, &flag, 1);
   return byte > 1;
@@ -116,6 +140,12 @@ inline bool NotAFlag(const bool& flag) {
 template <typename... Flags>
 bool AnyNotAFlag(const Flags&... flags) {
   return (NotAFlag(flags) || ...);
+}
+
+template <typename T>
+void Archive::Flag(T& flag) {
+  Value(flag);
+  Refuse(NotAFlag(flag));
 }
 
 // Section tags.

@@ -57,16 +57,16 @@ bool CanWriteBlockDatabase(const std::string& path, std::string& message) {
   return recomp::CanReplaceFile(path, message);
 }
 
-void SaveBlockDatabase(const Runtime& rt) {
+bool SaveBlockDatabase(const Runtime& rt) {
   if (rt.recordBlocksPath.empty())
-    return;
+    return true;
   const std::string& path = rt.recordBlocksPath;
   std::set<std::string> lines;
   std::string message;
   if (!ReadBlockDatabase(path, lines, message)) {
     // Writing now would drop what the earlier runs recorded.
     std::fprintf(stderr, "vantor: %s; the recorded blocks are not saved\n", message.c_str());
-    return;
+    return false;
   }
   const size_t before = lines.size();
 
@@ -106,10 +106,11 @@ void SaveBlockDatabase(const Runtime& rt) {
   // earlier one.
   if (!recomp::ReplaceFile(path, text, message)) {
     std::fprintf(stderr, "vantor: %s\n", message.c_str());
-    return;
+    return false;
   }
   std::fprintf(stderr, "vantor: block database %s: %zu blocks (%zu new)\n", path.c_str(), lines.size(),
                lines.size() - before);
+  return true;
 }
 
 } // namespace vantor

@@ -33,7 +33,8 @@ bool CanWriteBlockDatabase(const std::string& path, std::string& message);
 // statically discovered ones into the database at rt.recordBlocksPath and
 // puts the result in its place (ReplaceFile), so that a failed write keeps
 // the earlier recording. An earlier database that can't be read is left
-// alone. Does nothing when not recording.
-void SaveBlockDatabase(const Runtime& rt);
+// alone. Does nothing when not recording. False when a recording was not
+// saved (the reason is on standard error), so the run can end as failed.
+bool SaveBlockDatabase(const Runtime& rt);
 
 } // namespace vantor

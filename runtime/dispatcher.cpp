@@ -60,7 +60,7 @@ void PrintRegisters(const machine::SH2& cpu) {
   }
   std::fprintf(stderr, "watch: %c reached %08X\n", cpu.master ? 'M' : 'S', cpu.pc);
   PrintRegisters(cpu);
-  if (const char* path = std::getenv("VANTOR_WATCH_DUMP")) {
+  if (const char* path = rt.switches.watchDump.Text()) {
     if (std::FILE* dump = std::fopen(path, "wb")) {
       std::fwrite(rt.regions[kRegionHigh].host, 1, kRamSize, dump);
       std::fclose(dump);
@@ -109,10 +109,7 @@ void DetectIdle(IdleSnapshot& snapshot, machine::SH2& cpu) {
 bool RewriteSkipped(const Runtime& rt, const Lift& lift) {
   if (rt.noRewrites)
     return true;
-  static const std::string skip = [] {
-    const char* value = std::getenv("VANTOR_LIFT_SKIP");
-    return value ? std::string(value) : std::string();
-  }();
+  const std::string& skip = rt.switches.liftSkip.text;
   if (skip.empty())
     return false;
   return ("," + skip + ",").find("," + std::string(lift.name) + ",") != std::string::npos;

@@ -7,6 +7,7 @@
 
 #include "runtime/game.h"
 #include "runtime/recomp.h"
+#include "runtime/runtime_state.h"
 
 namespace vantor {
 
@@ -54,9 +55,17 @@ template <typename T> void Replace(T& current, T&& next) {
   ++g_hudSerial;
 }
 
+// VANTOR_HUD_LOG, as the attached runtime was given it; the game services
+// used without a runtime take the environment's.
+bool HudLogOn() {
+  if (g_rt)
+    return g_rt->switches.hudLog.set;
+  static const bool alone = ReadRunSwitches().runtime.hudLog.set;
+  return alone;
+}
+
 void LogHud() {
-  static const bool log = std::getenv("VANTOR_HUD_LOG") != nullptr;
-  if (!log)
+  if (!HudLogOn())
     return;
   std::string joined;
   for (const HudLine& line : g_hud) {

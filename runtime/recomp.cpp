@@ -34,15 +34,13 @@ std::deque<Lift> g_lifts;
 // The code window may cover at most this much host memory.
 constexpr uint64_t kMaxCodeWindow = 0x4000000;
 
-bool IsSet(const char* name) { return std::getenv(name) != nullptr; }
-
-uint32_t HexSwitch(const char* name, uint32_t unset) {
-  const char* value = std::getenv(name);
+uint32_t HexSwitch(const Switch& s, uint32_t unset) {
+  const char* value = s.Text();
   return value ? static_cast<uint32_t>(std::strtoul(value, nullptr, 16)) : unset;
 }
 
-uint64_t DecimalSwitch(const char* name, uint64_t unset) {
-  const char* value = std::getenv(name);
+uint64_t DecimalSwitch(const Switch& s, uint64_t unset) {
+  const char* value = s.Text();
   return value ? std::strtoull(value, nullptr, 10) : unset;
 }
 
@@ -70,10 +68,10 @@ void BuildCodeMap(Runtime& rt, const machine::Machine& console) {
   const auto low = reinterpret_cast<uintptr_t>(console.ramLow);
   const uintptr_t first = std::min(high, low);
   const uint64_t span = std::max(high, low) - first + kRamSize;
-  if (span <= kMaxCodeWindow && !IsSet("VANTOR_NO_CODE_TRACKING")) {
+  if (span <= kMaxCodeWindow && !rt.switches.noCodeTracking.set) {
     rt.codeMap.assign((span + machine::kCodeLine - 1) / machine::kCodeLine, 0);
     rt.codeTracking = true;
-    rt.verifyCode = IsSet("VANTOR_VERIFY_CODE");
+    rt.verifyCode = rt.switches.verifyCode.set;
     machine::g_codeBase = reinterpret_cast<uint8_t*>(first);
     machine::g_codeSize = span;
     machine::g_codeMap = rt.codeMap.data();
@@ -190,26 +188,27 @@ void LoadLifts(Runtime& rt) {
   }
 }
 
-void ReadSwitches(Runtime& rt) {
-  rt.noRewrites = IsSet("VANTOR_NO_REWRITES");
-  if (const char* every = std::getenv("VANTOR_LIFT_CHECK")) {
+void TakeSwitches(Runtime& rt) {
+  const RuntimeSwitches& s = rt.switches;
+  rt.noRewrites = s.noRewrites.set;
+  if (const char* every = s.liftCheck.Text()) {
     const long long n = std::strtoll(every, nullptr, 10);
     rt.liftCheckEvery = n < 1 ? 1 : static_cast<uint32_t>(std::min<long long>(n, UINT32_MAX));
   }
-  rt.logPc = HexSwitch("VANTOR_LOG_PC", 0);
-  rt.watchPc = HexSwitch("VANTOR_WATCH_PC", 0xFFFFFFFF);
-  if (const char* path = std::getenv("VANTOR_TRACE")) {
+  rt.logPc = HexSwitch(s.logPc, 0);
+  rt.watchPc = HexSwitch(s.watchPc, 0xFFFFFFFF);
+  if (const char* path = s.trace.Text()) {
     rt.traceFile = std::fopen(path, "w");
     if (rt.traceFile) {
-      rt.traceFrom = DecimalSwitch("VANTOR_TRACE_FROM", rt.traceFrom);
-      if (IsSet("VANTOR_TRACE_START_PC")) {
-        rt.traceStartPc = HexSwitch("VANTOR_TRACE_START_PC", 0);
+      rt.traceFrom = DecimalSwitch(s.traceFrom, rt.traceFrom);
+      if (s.traceStartPc.set) {
+        rt.traceStartPc = HexSwitch(s.traceStartPc, 0);
         rt.traceFrom = ~uint64_t{0};
       }
-      rt.traceTo = DecimalSwitch("VANTOR_TRACE_TO", rt.traceTo);
+      rt.traceTo = DecimalSwitch(s.traceTo, rt.traceTo);
     }
   }
-  if (const char* range = std::getenv("VANTOR_CALLS")) {
+  if (const char* range = s.calls.Text()) {
     unsigned low = 0, high = 0;
     if (std::sscanf(range, "%x-%x", &low, &high) == 2) {
       rt.callsLow = low;
@@ -220,7 +219,7 @@ void ReadSwitches(Runtime& rt) {
   // through the dispatcher, and so does recording blocks.
   rt.callsEnabled = (rt.mode == kModeNative || rt.mode == kModeFree) && rt.recordBlocksPath.empty() &&
                     !rt.traceFile && rt.watchPc == 0xFFFFFFFF && rt.logPc == 0 && rt.callsHigh == 0 &&
-                    !IsSet("VANTOR_NO_CALLS");
+                    !s.noCalls.set;
 }
 
 } // namespace
@@ -285,25 +284,26 @@ void Attach(machine::Machine& console, const Options& options) {
   rt.recordBlocksPath = options.recordBlocksPath;
   rt.stats = options.stats;
   rt.syncPoints = options.syncPoints;
+  rt.switches = options.switches ? *options.switches : ReadRunSwitches().runtime;
 
   rt.regions[kRegionHigh] = {kRamHighBase, kRamSize, console.ramHigh, std::vector<Entry*>(kRamSize / 2)};
   rt.regions[kRegionLow] = {kRamLowBase, kRamSize, console.ramLow, std::vector<Entry*>(kRamSize / 2)};
   rt.regions[kRegionRom] = {kRomBase, kRomSize, console.rom, std::vector<Entry*>(kRomSize / 2)};
 
-  rt.hleActive = hle::Active();
+  rt.hleActive = hle::Active(console);
   g_ramHigh = console.ramHigh;
   g_ramLow = console.ramLow;
   g_rom = console.rom;
 
   BuildCodeMap(rt, console);
   FillNominal();
-  const bool noBlocks = IsSet("VANTOR_NO_BLOCKS");
+  const bool noBlocks = rt.switches.noBlocks.set;
   if (!noBlocks)
     LoadBlocks(rt);
-  ReadSwitches(rt);
-  if (!noBlocks && !IsSet("VANTOR_NO_FUNCTIONS"))
+  TakeSwitches(rt);
+  if (!noBlocks && !rt.switches.noFunctions.set)
     LoadFunctions(rt);
-  if (!IsSet("VANTOR_NO_LIFTS"))
+  if (!rt.switches.noLifts.set)
     LoadLifts(rt);
 
   for (machine::SH2* cpu : {&console.master, &console.slave}) {

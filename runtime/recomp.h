@@ -2,10 +2,13 @@
 // The recompiled-code runtime as the rest of the game program sees it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/sh2.h"
+
+#include "machine/run_switches.h"
 
 namespace vantor {
 
@@ -29,6 +32,8 @@ struct Options {
   std::string recordBlocksPath; // block database to extend; empty = not recording
   bool stats = false;           // print the statistics at shut-down
   std::vector<uint32_t> syncPoints; // blocks split here, each processor pauses once
+  // The debugging switches; none given = the environment's.
+  std::optional<RuntimeSwitches> switches;
 };
 
 // Host memories of high and low work RAM and the ROM area, for translated
@@ -65,7 +70,9 @@ void CodeChanged();
 // for, writes the block database and the rewrite coverage file, and frees
 // the runtime. Nothing without a runtime. The processors keep the
 // dispatcher as their runner, so the machine must not run afterwards.
-void Finish();
+// False when something the run was asked to keep (the block database)
+// could not be written.
+bool Finish();
 
 // decode_table.cpp
 // Writes the decode table that the build-time translator reads: per opcode

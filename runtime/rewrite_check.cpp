@@ -117,7 +117,7 @@ void Append(std::string& report, const char* format, auto... values) {
   report += text;
 }
 
-void CompareWrites(std::string& report, const std::vector<machine::HardwareWrite>& game,
+void CompareWrites(const Runtime& rt, std::string& report, const std::vector<machine::HardwareWrite>& game,
                    const std::vector<machine::HardwareWrite>& rewrite) {
   auto same = [](const machine::HardwareWrite& a, const machine::HardwareWrite& b) {
     return a.address == b.address && a.value == b.value && a.size == b.size;
@@ -132,7 +132,7 @@ void CompareWrites(std::string& report, const std::vector<machine::HardwareWrite
     Append(report, " [%08X] = %X", game[k].address, game[k].value);
   if (k < rewrite.size())
     Append(report, " / [%08X] = %X", rewrite[k].address, rewrite[k].value);
-  if (!std::getenv("VANTOR_LIFT_CHECK_WRITES"))
+  if (!rt.switches.liftCheckWrites.set)
     return;
   const size_t longer = game.size() > rewrite.size() ? game.size() : rewrite.size();
   for (size_t j = 0; j < longer; ++j) {
@@ -177,8 +177,7 @@ void CompareRam(std::string& report, const Snapshot& before, const Snapshot& rew
 bool CheckRewrite(Runtime& rt, machine::SH2& cpu, const Lift& lift, Runtime::LiftCheck& check) {
   Buffers& b = TheBuffers();
   if (!b.pokes) {
-    const char* value = std::getenv("VANTOR_LIFT_POKE");
-    b.pokes = value ? value : "";
+    b.pokes = rt.switches.liftPoke.text;
   }
   Poke(cpu, *b.pokes, lift.name);
 
@@ -243,7 +242,7 @@ bool CheckRewrite(Runtime& rt, machine::SH2& cpu, const Lift& lift, Runtime::Lif
   ++check.compared;
   std::string report;
   bool hidden = false;
-  CompareWrites(report, b.gameWrote, b.rewriteWrote);
+  CompareWrites(rt, report, b.gameWrote, b.rewriteWrote);
   check.gameWrites += b.gameWrote.size();
   const Snapshot& rw = b.rewritten;
   for (unsigned i = 0; i < 16; ++i) {

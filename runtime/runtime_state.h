@@ -231,6 +231,7 @@ struct Runtime {
   machine::Machine* machine = nullptr;
   uint32_t nestedCalls = 0;
   bool checking = false;
+  RuntimeSwitches switches; // the debugging switches, as attach was given them
   bool noRewrites = false;
   uint32_t liftCheckEvery = 0; // 0 = rewrites are never compared
   std::map<const Lift*, LiftCheck> liftChecks;

@@ -92,7 +92,7 @@ void UpdateCoverage(const std::string& path, const std::vector<std::pair<const L
 
 void RewriteReports(Runtime& rt) {
   const auto checks = CheckedRewrites(rt);
-  const char* coverage = std::getenv("VANTOR_LIFT_COVERAGE");
+  const char* coverage = rt.switches.liftCoverage.Text();
   if (coverage && *coverage)
     UpdateCoverage(coverage, checks);
   for (const auto& [lift, check] : checks) {
@@ -180,21 +180,22 @@ void Statistics(const Runtime& rt) {
 
 } // namespace
 
-void Finish() {
+bool Finish() {
   if (!g_rt)
-    return;
+    return true;
   Runtime& rt = *g_rt;
   if (rt.callsHigh)
     CallsReport(rt);
   if (rt.liftCheckEvery)
     RewriteReports(rt);
-  if (const char* below = std::getenv("VANTOR_LIST_BELOW"))
+  if (const char* below = rt.switches.listBelow.Text())
     RunList(rt, static_cast<uint32_t>(std::strtoul(below, nullptr, 16)));
-  SaveBlockDatabase(rt);
+  const bool saved = SaveBlockDatabase(rt);
   if (rt.stats)
     Statistics(rt);
   // The trace file closes with the runtime.
   g_rt.reset();
+  return saved;
 }
 
 } // namespace vantor

@@ -52,7 +52,7 @@ void LimitLoaded(Chip& c) {
 
 } // namespace
 
-Chip::Chip(uint8_t* ram) : soundRam(ram) {
+Chip::Chip(uint8_t* ram, const SoundSwitches& soundSwitches) : soundRam(ram), switches(soundSwitches) {
   for (Slot& s : slots)
     s = Slot{};
   dsp = Dsp{};

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "machine/run_switches.h"
+
 namespace vantor {
 struct Archive;
 }
@@ -22,7 +24,7 @@ namespace vantor::sound {
 using SampleSink = std::function<void(int16_t left, int16_t right)>;
 using LevelSink = std::function<void(uint8_t level)>;
 using MainCpuLine = std::function<void(bool raised)>;
-using CdAudioSource = bool (*)(int16_t& left, int16_t& right);
+using CdAudioSource = std::function<bool(int16_t& left, int16_t& right)>;
 
 // Envelope states.
 constexpr uint8_t kAttack = 0, kDecay1 = 1, kDecay2 = 2, kRelease = 3;
@@ -215,7 +217,8 @@ struct Timer {
 class Chip {
 public:
   // chip.cpp: construction, reset and the save-state section
-  explicit Chip(uint8_t* soundRam);
+  // The switches default to the environment's, for a chip made on its own.
+  explicit Chip(uint8_t* soundRam, const SoundSwitches& switches = ReadRunSwitches().sound);
   Chip(const Chip&) = delete;
   Chip& operator=(const Chip&) = delete;
   void Reset();
@@ -262,7 +265,7 @@ public:
   SampleSink sampleSink;   // installed by the front end
   LevelSink levelSink;     // 68000 interrupt level, installed by the machine
   MainCpuLine mainCpuLine; // main-CPU interrupt line, installed by the machine
-  CdAudioSource cdSource = nullptr; // installed by the front end
+  CdAudioSource cdSource;  // installed by the front end
   uint8_t interpolation = 1;
   uint8_t output = 1;
   uint8_t* soundRam;
@@ -306,6 +309,7 @@ public:
   // A DMA is running: a 0x416 write from its own transfer starts no second
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
+  SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
   // dsp.MPRO decoded step by step: host state, made again whenever a word of
   // MPRO changes (a register write, a reset, a state load).
   std::array<DspStep, 128> dspSteps = {};

@@ -17,17 +17,6 @@ uint8_t g_cdLastSend = 0;
 
 namespace {
 
-bool EnvOn(const char* name) { return std::getenv(name) != nullptr; }
-
-bool SoundLogOn() {
-  static const bool on = EnvOn("VANTOR_SOUND_LOG");
-  return on;
-}
-
-bool CdDirectOn() {
-  static const bool on = EnvOn("VANTOR_CD_DIRECT");
-  return on;
-}
 
 // Counters of the once-a-second sound log line.
 struct SoundLog {
@@ -127,13 +116,13 @@ void Chip::Finish() {
   }
   lastLeft = left;
   lastRight = right;
-  if (CdDirectOn()) {
+  if (switches.cdDirect.set) {
     left = Clamp16(left + dsp.EXTS[0]);
     right = Clamp16(right + dsp.EXTS[1]);
   }
   if (output && sampleSink)
     sampleSink(static_cast<int16_t>(left), static_cast<int16_t>(right));
-  const bool log = SoundLogOn();
+  const bool log = switches.soundLog.set;
   if (log) {
     ++g_soundLog.samples;
     g_soundLog.nonZeroOut += left != 0 || right != 0;

@@ -65,11 +65,6 @@ inline int16_t ReadSample(const uint8_t* ram, const Slot& s, int32_t offset) {
   return static_cast<int16_t>(raw ^ s.xorValue);
 }
 
-bool ScspLogOn() {
-  static const bool on = std::getenv("VANTOR_SCSP_LOG") != nullptr;
-  return on;
-}
-
 uint64_t g_keyOnLogCount = 0;
 constexpr uint64_t kKeyOnLogLimit = 500;
 
@@ -221,7 +216,7 @@ bool Chip::Trigger(Slot& s) {
   s.modulation = 0;
   s.reverse = s.loopReached = 0;
   s.sampleA = s.sampleB = s.output = 0;
-  if (ScspLogOn() && g_keyOnLogCount < kKeyOnLogLimit) {
+  if (switches.scspLog.set && g_keyOnLogCount < kKeyOnLogLimit) {
     ++g_keyOnLogCount;
     std::fprintf(stderr,
                  "scsp: key on #%llu sample %llu voice %u start %05X level %03X pitch %u octave %u src %u "

@@ -14,15 +14,6 @@ namespace vantor::video {
 
 namespace {
 
-// Layers hidden for debugging: bit 1 RBG0, bits 2-5 NBG0-NBG3.
-uint32_t HiddenLayers() {
-  static const uint32_t hidden = [] {
-    const char* text = std::getenv("VANTOR_HIDE_LAYERS");
-    return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 0u;
-  }();
-  return hidden;
-}
-
 // A 9-bit two's-complement colour offset component.
 int16_t OffsetComponent(uint16_t value) {
   return static_cast<int16_t>((value & 0x100) ? static_cast<int32_t>(value & 0x1FF) - 0x200 : value & 0xFF);
@@ -82,7 +73,7 @@ void Renderer::GpuRow(uint32_t row, uint32_t line, bool otherRow) {
   std::memcpy(windowImage.data() + offset, windowMasks[6], lw);
   WindowLines(row);
 
-  const uint32_t hidden = HiddenLayers();
+  const uint32_t hidden = hiddenLayers;
   float* entry = floorLines.data() + (line & (kFloorEntries - 1)) * kFloorFloats;
   if (!otherRow) {
     std::fill(entry, entry + kFloorFloats, 0.0f);

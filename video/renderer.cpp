@@ -87,7 +87,14 @@ void PrintCommands(const std::vector<Command>& commands) {
 
 } // namespace
 
-Renderer::Renderer(const Memory& videoMemory) : memory(videoMemory) { ResetVdp1(vdp1); }
+Renderer::Renderer(const Memory& videoMemory, const VideoSwitches& switches) : memory(videoMemory) {
+  ResetVdp1(vdp1);
+  drawInfo = switches.vdp1Info.set;
+  if (const char* dump = switches.vdp1Dump.Text())
+    drawDump = std::strtoll(dump, nullptr, 10);
+  if (const char* hidden = switches.hideLayers.Text())
+    hiddenLayers = static_cast<uint32_t>(std::strtoul(hidden, nullptr, 0));
+}
 
 void Renderer::Reset(bool clearPicture) {
   if (clearPicture)
@@ -195,11 +202,6 @@ void Renderer::DrawCommand(uint32_t address) {
 }
 
 void Renderer::EndDrawing() {
-  if (drawInfo < 0) {
-    drawInfo = std::getenv("VANTOR_VDP1_INFO") != nullptr;
-    const char* dump = std::getenv("VANTOR_VDP1_DUMP");
-    drawDump = dump != nullptr ? std::strtoll(dump, nullptr, 10) : -1;
-  }
   if (drawInfo && ++drawInfoCount % 500 == 0)
     PrintDrawInfo(*this);
   if (drawDump >= 0 && draws == static_cast<uint64_t>(drawDump))

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "machine/run_switches.h"
 #include "video/frame.h"
 #include "video/layers.h"
 #include "video/raster.h"
@@ -57,7 +58,8 @@ public:
   using FrameCallback = std::function<void(const Frame& frame)>;
 
   // renderer.cpp: construction and the machine's calls
-  explicit Renderer(const Memory& memory);
+  // The switches default to the environment's, for a renderer made on its own.
+  explicit Renderer(const Memory& memory, const VideoSwitches& switches = ReadRunSwitches().video);
   void Reset(bool clearPicture);
   void WriteVdp1Reg(uint32_t offset, uint16_t value);
   void WriteVdp2Reg(uint32_t offset, uint16_t value);
@@ -115,9 +117,12 @@ public:
   FrameCallback frameCallback; // GPU mode: the finished frame for the GPU renderer
   std::vector<uint32_t> picture;
   uint64_t frames = 0;
-  // What the debugging switches of the VDP1 draws asked for, read on the first draw.
-  int8_t drawInfo = -1; // -1 = not read yet
+  // What the debugging switches asked for: a VDP1 summary every 500 draws,
+  // one draw's command list, layers left out of the GPU frame (bit 1 RBG0,
+  // bits 2-5 NBG0-NBG3).
+  bool drawInfo = false;
   int64_t drawDump = -1; // the draw number to list, -1 = never
+  uint32_t hiddenLayers = 0;
   uint64_t drawInfoCount = 0;
 
   // regs.cpp: colour RAM as 2,048 colours in the picture format

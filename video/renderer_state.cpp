@@ -15,34 +15,6 @@ namespace vantor::video {
 
 namespace {
 
-// Several fields stored as one item of N consecutive bytes. An item is read
-// only when the stream holds all of it, so a cut-off stream leaves every
-// field of that item as it was.
-template <size_t N, typename Visit>
-void PackedItem(Archive& archive, Visit visit) {
-  unsigned char bytes[N] = {};
-  size_t at = 0;
-  auto gather = [&](const auto& field) {
-    std::memcpy(bytes + at, &field, sizeof field);
-    at += sizeof field;
-  };
-  auto scatter = [&](auto& field) {
-    std::memcpy(&field, bytes + at, sizeof field);
-    at += sizeof field;
-  };
-  if (archive.writing) {
-    visit(gather);
-    archive.Bytes(bytes, N);
-    return;
-  }
-  if (archive.Remaining() < N) {
-    archive.ok = false;
-    return;
-  }
-  archive.Bytes(bytes, N);
-  visit(scatter);
-}
-
 // A loaded section may come from a damaged file, and the decoded records
 // are taken as stored. Every field that selects a table entry, sets a shift
 // or sizes a buffer goes back into the range its decoder gives it, so such a
@@ -91,7 +63,7 @@ void Renderer::Serialize(Archive& archive) {
   archive.Bytes(registers, sizeof registers);
   archive.Bytes(&vdp1, sizeof vdp1);
   archive.Bytes(&vdp2, sizeof vdp2);
-  PackedItem<20>(archive, [&](auto&& field) {
+  archive.Packed<20>([&](auto field, auto) {
     for (uint16_t& c : systemClip)
       field(c);
     for (uint16_t& c : userClip)
@@ -104,7 +76,7 @@ void Renderer::Serialize(Archive& archive) {
   archive.Bytes(&height, sizeof height);
   archive.Bytes(&exclusive, sizeof exclusive);
   archive.Bytes(&backColor, sizeof backColor);
-  PackedItem<64>(archive, [&](auto&& field) {
+  archive.Packed<64>([&](auto field, auto) {
     for (NormalLineState& s : nbgLines) {
       field(s.lineScrollX);
       field(s.verticalPosition);
@@ -113,7 +85,7 @@ void Renderer::Serialize(Archive& archive) {
     }
   });
   for (Rotation& r : rotations) {
-    PackedItem<12>(archive, [&](auto&& field) {
+    archive.Packed<12>([&](auto field, auto) {
       field(r.xStart);
       field(r.yStart);
       field(r.ka);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frontend_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -215,6 +216,61 @@ TEST(FrontendApp, ASettingsFileThatIsNoneReadsAsEmpty) {
   EXPECT_NE(run.err.find("settings: cannot read '/dev/zero': it is a device, not a regular file\n"),
             std::string::npos)
       << run.err;
+}
+
+// A recording that can't be written at the end (here the disc is "full")
+// keeps the earlier database whole and ends the run as failed, so a script
+// that records blocks learns that nothing was kept.
+TEST(FrontendApp, ARecordingThatIsNotKeptEndsTheRunAsFailed) {
+  PatternDisc disc;
+  const std::string database = disc.folder.File("blocks.txt");
+  // Lines of distinct blocks, which the merge keeps one by one.
+  std::string earlier = "# vantor block database: address, code bytes\n";
+  for (uint32_t address = 0x06010000; earlier.size() < 96 * 1024; address += 4) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%08X 000B0009\n", address);
+    earlier += line;
+  }
+  {
+    std::FILE* file = std::fopen(database.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(earlier.c_str(), file);
+    std::fclose(file);
+  }
+  AppResult run;
+  {
+    // Above what the run writes besides (its temporary backup image), below
+    // the merged database.
+    testing_support::FileSizeLimit limit(80 * 1024);
+    run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "2", "--record-blocks",
+                                    database});
+  }
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("vantor: cannot write '" + database + "'"), std::string::npos) << run.err;
+  EXPECT_TRUE(ReadText(database) == earlier) << "the earlier recording is kept whole";
+}
+
+// The movie and the RAM dump a run was asked for are its result: one that
+// can't be written is said and ends the run as failed.
+TEST(FrontendApp, OutputsThatAreNotWrittenEndTheRunAsFailed) {
+  PatternDisc disc;
+  const std::string missing = disc.folder.File("missing/");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--record", missing + "movie.txt"}, "Cannot write the movie '" + missing + "movie.txt'\n"},
+      {{"--dump-ram", missing + "ram_"}, "Cannot write the RAM dump '" + missing + "ram_high.bin'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--disc", disc.paths.iso, "--headless", "--frames", "2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const AppResult run = RunApp(disc.folder.path, args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 } // namespace

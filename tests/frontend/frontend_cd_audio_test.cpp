@@ -63,15 +63,15 @@ TEST(FrontendCdAudio, APlayAcrossTracksGoesThroughThePregapAsSilence) {
 
   // From the second track's first sector to the third's last.
   testing::internal::CaptureStderr();
-  vantor::music::PlaySectors(tracks[1].firstFad, tracks[2].lastFad + 1, 0);
+  port.machine->music.PlaySectors(tracks[1].firstFad, tracks[2].lastFad + 1, 0);
   std::vector<std::pair<int16_t, int16_t>> heard;
   int16_t left = 0, right = 0;
   const size_t most = size_t{3 + 150 + 2 + 1} * kSectorFrames;
-  while (heard.size() < most && vantor::music::Next(left, right))
+  while (heard.size() < most && port.machine->music.Next(left, right))
     heard.emplace_back(left, right);
   const std::string playErr = testing::internal::GetCapturedStderr();
   EXPECT_EQ(playErr, "") << "no sector failed to read";
-  EXPECT_EQ(vantor::music::GetState(), vantor::music::kPaused) << "the play ran to its end";
+  EXPECT_EQ(port.machine->music.GetState(), vantor::music::kPaused) << "the play ran to its end";
 
   std::vector<std::pair<int16_t, int16_t>> want = Frames(second);
   want.resize(want.size() + 150 * kSectorFrames, {0, 0});
@@ -79,7 +79,7 @@ TEST(FrontendCdAudio, APlayAcrossTracksGoesThroughThePregapAsSilence) {
   want.insert(want.end(), thirdFrames.begin(), thirdFrames.end());
   ASSERT_EQ(heard.size(), want.size());
   EXPECT_TRUE(heard == want);
-  vantor::music::Stop();
+  port.machine->music.Stop();
 
   testing::internal::CaptureStderr();
   port.Shutdown();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ struct PatternDisc {
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The hash of each frame in the game program's hash log, by frame number.
+inline std::map<uint64_t, std::string> LoggedHashes(const std::string& path) {
+  std::map<uint64_t, std::string> hashes;
+  std::ifstream in(path);
+  uint64_t frame = 0;
+  std::string hash;
+  while (in >> frame >> hash)
+    hashes[frame] = hash;
+  return hashes;
 }
 
 inline uint32_t BigEndianAt(const std::string& bytes, uint32_t at) {

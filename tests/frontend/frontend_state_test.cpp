@@ -105,11 +105,14 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
   run->port.SaveStateData(good);
   RunOn(run->port, 4); // the blobs below would take the game back, were they read
 
-  // Where the BIOS section begins: right after the machine's.
-  Blob machineOnly;
-  vantor::Archive archive{&machineOnly, 0, true, true};
-  run->port.machine->Serialize(archive);
-  const size_t biosAt = 40 + machineOnly.size();
+  // Where the BIOS section begins: right after the machine's own, before
+  // the CD-audio player's, the audio hash and the end tag.
+  Blob sections;
+  vantor::Archive archive{&sections, 0, true, true};
+  run->port.machine->bios.Serialize(archive);
+  run->port.machine->music.Serialize(archive);
+  const size_t biosAt = good.size() - 12 - sections.size();
+  const size_t machineBytes = biosAt - 40;
 
   struct Case {
     const char* name;
@@ -124,7 +127,7 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
       {"another game", [](Blob& b) { b[8] = 'S'; }},
       {"an id without its zero byte", [](Blob& b) { b[15] = 'x'; }},
       {"a longer id", [](Blob& b) { b[15] = '2'; b[16] = '\0'; }},
-      {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineOnly.size() / 2); }},
+      {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineBytes / 2); }},
       {"the machine's tag wrong", [](Blob& b) { b[40] ^= 0xFF; }},
       {"the BIOS tag wrong, after the machine was read", [&](Blob& b) { b[biosAt] ^= 0xFF; }},
       // Well formed but impossible: no machine holds these values.
@@ -344,17 +347,6 @@ TEST(FrontendState, TheResetPointKeepsTheLastStateSet) {
   EXPECT_EQ(RunOn(run->port, 5), fromSecond) << "the reset point stays for another try";
 }
 
-// The hash of each frame in the game program's hash log, by frame number.
-std::map<uint64_t, std::string> LoggedHashes(const std::string& path) {
-  std::map<uint64_t, std::string> hashes;
-  std::ifstream in(path);
-  uint64_t frame = 0;
-  std::string hash;
-  while (in >> frame >> hash)
-    hashes[frame] = hash;
-  return hashes;
-}
-
 TEST(FrontendState, TheProgramsStateListsAndResetTestGoBackInTime) {
   front_test::PatternDisc disc({}, "movie_pads");
   const std::string log = disc.folder.File("hashes.txt");
@@ -364,7 +356,7 @@ TEST(FrontendState, TheProgramsStateListsAndResetTestGoBackInTime) {
                          "3:" + state, "--state-load", "8:" + state, "--reset-test", "12:16"});
   ASSERT_EQ(app.status, 0) << app.err;
   EXPECT_TRUE(std::filesystem::exists(state));
-  const std::map<uint64_t, std::string> hashes = LoggedHashes(log);
+  const std::map<uint64_t, std::string> hashes = front_test::LoggedHashes(log);
   ASSERT_EQ(hashes.size(), 20u);
   // Loaded before frame 8's machine frame: frame 8 runs as frame 3 did.
   for (uint64_t i = 0; i < 4; ++i)

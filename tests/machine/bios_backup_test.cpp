@@ -32,7 +32,7 @@ struct Library {
     image.program = {0x00, 0x09};
     image.loadAddress = 0x06004000;
     vantor::hle::Install(*machine, image);
-    EXPECT_TRUE(vantor::hle::OpenBackup(backupPath));
+    EXPECT_TRUE(vantor::hle::OpenBackup(*machine, backupPath));
   }
 
   SH2& cpu() { return machine->master; }

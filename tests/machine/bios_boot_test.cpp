@@ -28,7 +28,7 @@ TEST(BiosBoot, RomHoldsOnlyTheResetVectors) {
     EXPECT_EQ(rig.machine->BusRead32(4 * i), vectors[i]) << "long " << i;
   EXPECT_EQ(rig.machine->rom[16], 0xFF);
   EXPECT_EQ(rig.machine->rom[0x7FFFF], 0xFF);
-  EXPECT_TRUE(vantor::hle::Active());
+  EXPECT_TRUE(vantor::hle::Active(*rig.machine));
 }
 
 TEST(BiosBoot, MasterStartsTheBootCodeWithTheBootState) {
@@ -189,7 +189,7 @@ TEST(BiosState, SectionRoundTripsAndChecksItsTag) {
 
   std::vector<unsigned char> saved;
   vantor::Archive out{&saved, 0, true, true};
-  vantor::hle::Serialize(out);
+  rig.machine->bios.Serialize(out);
   ASSERT_EQ(saved.size(), 17u);
   EXPECT_EQ(saved[4], 1); // pending
 
@@ -201,7 +201,7 @@ TEST(BiosState, SectionRoundTripsAndChecksItsTag) {
   std::copy_n(rig.machine->ramHigh, 0x100000, fresh.machine->ramHigh);
   fresh.cpu().machine = fresh.machine.get();
   vantor::Archive in{&saved, 0, false, true};
-  vantor::hle::Serialize(in);
+  fresh.machine->bios.Serialize(in);
   ASSERT_TRUE(in.ok);
   fresh.cpu().SetNMI();
   ASSERT_TRUE(fresh.RunTo("changed"));
@@ -209,11 +209,11 @@ TEST(BiosState, SectionRoundTripsAndChecksItsTag) {
   std::vector<unsigned char> foreign = saved;
   foreign[0] ^= 1;
   vantor::Archive wrong{&foreign, 0, false, true};
-  vantor::hle::Serialize(wrong);
+  fresh.machine->bios.Serialize(wrong);
   EXPECT_FALSE(wrong.ok);
   std::vector<unsigned char> cut(saved.begin(), saved.begin() + 10);
   vantor::Archive shortened{&cut, 0, false, true};
-  vantor::hle::Serialize(shortened);
+  fresh.machine->bios.Serialize(shortened);
   EXPECT_FALSE(shortened.ok);
 }
 
@@ -226,7 +226,7 @@ TEST(BiosState, ImpossibleValuesAreRefused) {
   ASSERT_TRUE(rig.RunToAddress(rig.cpu(), 0x101C)); // pending, mode 0
   std::vector<unsigned char> saved;
   vantor::Archive out{&saved, 0, true, true};
-  vantor::hle::Serialize(out);
+  rig.machine->bios.Serialize(out);
   ASSERT_EQ(saved.size(), 17u);
 
   struct Case {
@@ -246,12 +246,12 @@ TEST(BiosState, ImpossibleValuesAreRefused) {
     bytes[c.at] = c.byte;
     vantor::Archive in{&bytes, 0, false, true};
     testing::internal::CaptureStderr();
-    vantor::hle::Serialize(in);
+    rig.machine->bios.Serialize(in);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(in.ok, c.loads);
     std::vector<unsigned char> now;
     vantor::Archive again{&now, 0, true, true};
-    vantor::hle::Serialize(again);
+    rig.machine->bios.Serialize(again);
     if (c.loads) {
       EXPECT_EQ(now, bytes);
       EXPECT_EQ(message, "");
@@ -261,7 +261,7 @@ TEST(BiosState, ImpossibleValuesAreRefused) {
                          "has\n");
     }
     vantor::Archive back{&saved, 0, false, true};
-    vantor::hle::Serialize(back);
+    rig.machine->bios.Serialize(back);
     ASSERT_TRUE(back.ok);
   }
 }

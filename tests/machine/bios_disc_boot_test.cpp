@@ -45,7 +45,7 @@ TEST(BiosDiscBoot, EveryImageKindBootsIntoTheStartUpProgram) {
 
     Machine machine;
     vantor::hle::Install(machine, image);
-    vantor::hle::OpenBackup("");
+    vantor::hle::OpenBackup(machine, "");
     machine.master.runner = machine.slave.runner = ServeBios;
     machine.Reset(true);
     testing::internal::CaptureStderr();

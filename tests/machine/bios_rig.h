@@ -39,7 +39,7 @@ struct BiosRig : interp_test::GuestRig {
     image.program = program.bytes;
     image.loadAddress = program.loadAddress;
     vantor::hle::Install(*machine, image);
-    vantor::hle::OpenBackup(backupPath);
+    vantor::hle::OpenBackup(*machine, backupPath);
     for (SH2* cpu : {&machine->master, &machine->slave})
       cpu->runner = ServeBios;
     PowerOn();

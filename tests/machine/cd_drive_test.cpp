@@ -75,8 +75,8 @@ TEST_F(CdDrive, PlayCommandsNameTheirRangeInSeveralForms) {
                                  static_cast<uint16_t>(c.fad)}));
     EXPECT_EQ(m().cd.status, kCdPlay);
     EXPECT_TRUE(m().cd.reading);
-    EXPECT_EQ(music::SectorPlayback(), c.player);
-    EXPECT_EQ(music::GetState(), c.player ? music::kPlaying : music::kStopped);
+    EXPECT_EQ(m().music.SectorPlayback(), c.player);
+    EXPECT_EQ(m().music.GetState(), c.player ? music::kPlaying : music::kStopped);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(CdDrive, SeeksMoveThePickupPauseOrStopTheDrive) {
     SCOPED_TRACE(c.name);
     UseTracks();
     Command(0x1000, 0x0201, 0x0000, 0x0201); // track 2: CD audio
-    ASSERT_EQ(music::GetState(), music::kPlaying);
+    ASSERT_EQ(m().music.GetState(), music::kPlaying);
     ClearHirq(0xFFFF);
     Seek(c.cr1, c.cr2);
     EXPECT_EQ(Hirq(), kHirqCmok);
@@ -107,7 +107,7 @@ TEST_F(CdDrive, SeeksMoveThePickupPauseOrStopTheDrive) {
     EXPECT_EQ(m().cd.fad, c.fad);
     EXPECT_FALSE(m().cd.reading);
     EXPECT_EQ(Response(), c.response);
-    EXPECT_EQ(music::GetState(), c.playerState);
+    EXPECT_EQ(m().music.GetState(), c.playerState);
   }
 }
 
@@ -115,10 +115,10 @@ TEST_F(CdDrive, AResumeAfterAPauseGoesOnWithTheAudio) {
   UseTracks();
   Command(0x1000, 0x0201, 0x0000, 0x0201);
   Seek(0x11FF, 0xFFFF);
-  ASSERT_EQ(music::GetState(), music::kPaused);
+  ASSERT_EQ(m().music.GetState(), music::kPaused);
   Command(0x10FF, 0xFFFF, 0xFFFF, 0xFFFF);
   EXPECT_EQ(Response(), (Words{0x0380, 0x0102, 0x0100, 1000}));
-  EXPECT_EQ(music::GetState(), music::kPlaying);
+  EXPECT_EQ(m().music.GetState(), music::kPlaying);
   EXPECT_EQ(m().cd.status, kCdPlay);
   EXPECT_TRUE(m().cd.reading);
 }
@@ -178,20 +178,22 @@ TEST_F(CdDrive, PeriodicReportsWaitUntilTheHostHasReadTheResponse) {
 // The sound chip's CD-audio input, recording what the player delivers.
 std::vector<std::array<int16_t, 2>> g_heard;
 uint64_t g_silent = 0;
-bool Listen(int16_t& left, int16_t& right) {
-  const bool delivered = music::Next(left, right);
-  if (delivered)
-    g_heard.push_back({left, right});
-  else
-    ++g_silent;
-  return delivered;
+vantor::sound::CdAudioSource Listen(music::Player& player) {
+  return [&player](int16_t& left, int16_t& right) {
+    const bool delivered = player.Next(left, right);
+    if (delivered)
+      g_heard.push_back({left, right});
+    else
+      ++g_silent;
+    return delivered;
+  };
 }
 
 TEST_F(CdDrive, AnAudioTrackReachesTheSoundChipFrameByFrame) {
   const Disc::Track audio = m().tracks.at(1);
   ASSERT_EQ(audio.control, 0);
   g_heard.clear();
-  m().chip->cdSource = Listen;
+  m().chip->cdSource = Listen(m().music);
   m().RunFrame();
   EXPECT_TRUE(g_heard.empty()) << "nothing plays before the play command";
   ClearHirq(0xFFFF);
@@ -217,19 +219,20 @@ TEST_F(CdDrive, AnAudioTrackReachesTheSoundChipFrameByFrame) {
 
 TEST_F(CdDrive, TheChipTakesOneFramePerSampleFromThePlayer) {
   const Disc::Track audio = m().tracks.at(1);
-  m().chip->cdSource = music::Next; // as the front end installs it
+  // as the front end installs it
+  m().chip->cdSource = [&player = m().music](int16_t& left, int16_t& right) { return player.Next(left, right); };
   Command(0x1000, 0x0201, 0x0000, 0x0201);
   const uint64_t before = m().chip->sampleCount;
   while (m().chip->sampleCount - before < 600)
     m().Run();
   const uint64_t frames = m().chip->sampleCount - before;
-  EXPECT_EQ(music::CurrentFAD(), audio.startFad + (frames - 1) / 588);
+  EXPECT_EQ(m().music.CurrentFAD(), audio.startFad + (frames - 1) / 588);
   m().chip->cdSource = nullptr;
 }
 
 TEST_F(CdDrive, AnAudioSectorThatCannotBeReadEndsThePlay) {
-  music::SetSectorReader([](unsigned int, unsigned char*) { return false; });
-  m().chip->cdSource = Listen;
+  m().music.SetSectorReader([](unsigned int, unsigned char*) { return false; });
+  m().chip->cdSource = Listen(m().music);
   ClearHirq(0xFFFF);
   Command(0x1000, 0x0201, 0x0000, 0x0201);
   testing::internal::CaptureStderr();
@@ -245,10 +248,10 @@ TEST_F(CdDrive, AnAudioSectorThatCannotBeReadEndsThePlay) {
 
 TEST_F(CdDrive, AResetStopsThePlayer) {
   Command(0x1000, 0x0201, 0x0000, 0x0201);
-  ASSERT_EQ(music::GetState(), music::kPlaying);
+  ASSERT_EQ(m().music.GetState(), music::kPlaying);
   m().Reset(false);
-  EXPECT_EQ(music::GetState(), music::kStopped);
-  EXPECT_FALSE(music::SectorPlayback());
+  EXPECT_EQ(m().music.GetState(), music::kStopped);
+  EXPECT_FALSE(m().music.SectorPlayback());
 }
 
 } // namespace

@@ -78,14 +78,14 @@ inline void InsertDisc(vantor::machine::Machine& m, const port::DiscFiles& disc)
     m.tracks.push_back({static_cast<uint8_t>(t.number), static_cast<uint8_t>(t.audio ? 0 : 4), t.firstFad, t.lastFad});
   m.leadOut = disc.image.leadOut;
   m.readSector = [&disc](uint32_t fad, uint8_t* out) { return fad >= 150 && disc.ReadSector(fad - 150, out); };
-  vantor::music::SetSectorReader([&disc](unsigned int fad, unsigned char* out) {
+  m.music.SetSectorReader([&disc](unsigned int fad, unsigned char* out) {
     for (const port::DiscImage::Track& t : disc.image.tracks) {
       if (t.audio && t.firstFad <= fad && fad <= t.lastFad)
         return disc.image.ReadRaw(t, fad - t.firstFad, out);
     }
     return false;
   });
-  vantor::music::SetDisc({[&disc](int track) { return static_cast<int>(disc.AudioSectors(track)); },
+  m.music.SetDisc({[&disc](int track) { return static_cast<int>(disc.AudioSectors(track)); },
                           [&disc](int track, unsigned int sector, unsigned char* out) {
                             return disc.ReadAudioSector(track, sector, out);
                           }});

@@ -70,12 +70,13 @@ TEST(CdLog, ThePlayerLogsItsControlsAndAStatusLineEachSecond) {
   ExpectOutput(
       "VANTOR_MUSIC_LOG", "1",
       [] {
-        music::SetSectorReader(FlatSector);
-        music::PlaySectors(1000, 1100, 0);
-        music::Pause();
+        music::Player player;
+        player.SetSectorReader(FlatSector);
+        player.PlaySectors(1000, 1100, 0);
+        player.Pause();
         short left = 0, right = 0;
         for (int i = 0; i < 44100; ++i)
-          music::Next(left, right);
+          player.Next(left, right);
       },
       "^music: Stop \\(state 0 track 0, sample 0\\)\n"
       "music: PlaySectors FAD 1000..1100 \\(exclusive\\), repeats=0, sample 0\n"
@@ -90,10 +91,11 @@ TEST(CdLog, TheSourceDumpHoldsEveryDeliveredFrame) {
   ExpectOutput(
       "VANTOR_CD_SOURCE_DUMP", path.c_str(),
       [] {
-        music::SetSectorReader(FlatSector);
-        music::PlaySectors(1000, 1001, 0);
+        music::Player player;
+        player.SetSectorReader(FlatSector);
+        player.PlaySectors(1000, 1001, 0);
         short left = 0, right = 0;
-        while (music::Next(left, right)) {
+        while (player.Next(left, right)) {
         }
       },
       "^$");

@@ -187,8 +187,9 @@ std::vector<Damage> DamagedStreams(const std::vector<Item>& items, uint64_t size
   add("the BIOS section instead",
       [](Stream& s) {
         s.clear();
-        vantor::Archive bios{&s, 0, true, true};
-        vantor::hle::Serialize(bios);
+        vantor::Archive archive{&s, 0, true, true};
+        vantor::hle::State bios;
+        bios.Serialize(archive);
       },
       "section tag");
   cases.push_back({"a section before it already failed", [](Stream&) {}, "before", false});
@@ -207,7 +208,7 @@ TEST(MachineStateDamage, ABadStreamFailsAndLeavesTheMachineAsItWas) {
   const Stream before = Save(m);
   ASSERT_NE(before, good);
 
-  for (const Damage& c : DamagedStreams(items, good.size())) {
+  for (const Damage& c : DamagedStreams(OwnSection(items), good.size())) {
     SCOPED_TRACE(c.name);
     Stream bad = good;
     c.apply(bad);

@@ -1,7 +1,8 @@
 #pragma once
 // A machine with guest programs running on both SH-2 processors and the
-// 68000, and the machine section's stream as a list of items with their
-// offsets, for the save-state tests.
+// 68000, and the machine's stream (its own section, then the BIOS's and
+// the CD-audio player's) as a list of items with their offsets, for the
+// save-state tests.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ uint64_t SectionSize(Component& component) {
 }
 
 // The items in stream order; the sub-sections' sizes are measured on m.
+// The machine's own section ends with the item ENDM.
 inline std::vector<Item> Layout(Machine& m) {
   std::vector<Item> items;
   uint64_t at = 0;
@@ -103,7 +105,20 @@ inline std::vector<Item> Layout(Machine& m) {
   add("chip", SectionSize(*m.chip), Item::kSection, vantor::kTagSound);
   add("renderer", SectionSize(*m.renderer), Item::kSection, vantor::kTagVideo);
   add("ENDM", 4, Item::kTag, vantor::kTagMachineEnd);
+  add("BIOS", SectionSize(m.bios), Item::kSection, vantor::kTagBios);
+  add("CD-audio player", SectionSize(m.music), Item::kSection, vantor::kTagMusic);
   return items;
+}
+
+// The items of the machine's own section, MACH to ENDM.
+inline std::vector<Item> OwnSection(const std::vector<Item>& items) {
+  std::vector<Item> own;
+  for (const Item& item : items) {
+    own.push_back(item);
+    if (item.name == "ENDM")
+      break;
+  }
+  return own;
 }
 
 inline uint64_t Get(const Stream& stream, uint64_t offset, unsigned size) {

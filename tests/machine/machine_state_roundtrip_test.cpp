@@ -91,7 +91,8 @@ TEST_F(MachineState, TheStreamHasTheFixedLayout) {
   ASSERT_EQ(stream.size(), items.back().offset + items.back().size);
   // Tags are stored as little-endian 32-bit values: MACH reads H, C, A, M.
   EXPECT_EQ(std::string(stream.begin(), stream.begin() + 4), "HCAM");
-  EXPECT_EQ(std::string(stream.end() - 4, stream.end()), "MDNE");
+  const uint64_t machineEnd = OwnSection(items).back().offset + 4;
+  EXPECT_EQ(std::string(stream.begin() + machineEnd - 4, stream.begin() + machineEnd), "MDNE");
   for (const Item& item : items) {
     SCOPED_TRACE(item.name);
     if (item.kind == Item::kTag || item.kind == Item::kSection) {
@@ -177,21 +178,21 @@ TEST(MachineStateSoundCpu, LevelSevenIsTakenOnceAcrossALoad) {
   }
 }
 
-// The front end writes the BIOS and CD-audio player sections right after the
-// machine's; they read back in the same order and meet exactly.
+// The machine writes the BIOS and CD-audio player sections right after its
+// own; they read back in the same order and meet exactly.
 TEST_F(MachineState, TheBiosAndPlayerSectionsFollowTheMachineSection) {
-  Stream stream;
-  Archive save{&stream, 0, true, true};
-  machine->Serialize(save);
-  const uint64_t machineEnd = stream.size();
-  vantor::hle::Serialize(save);
-  vantor::music::Serialize(save);
+  const Stream stream = Save(*machine);
+  Stream sections;
+  Archive save{&sections, 0, true, true};
+  machine->bios.Serialize(save);
+  machine->music.Serialize(save);
+  ASSERT_GT(stream.size(), sections.size());
+  const uint64_t machineEnd = stream.size() - sections.size();
+  EXPECT_EQ(Get(stream, machineEnd - 4, 4), vantor::kTagMachineEnd);
+  EXPECT_TRUE(std::equal(sections.begin(), sections.end(), stream.begin() + machineEnd));
   std::unique_ptr<Machine> other = Fresh();
-  Archive load{&stream, 0, false, true};
-  other->Serialize(load);
-  EXPECT_EQ(load.position, machineEnd);
-  vantor::hle::Serialize(load);
-  vantor::music::Serialize(load);
+  Stream read = stream;
+  Archive load = Load(*other, read);
   EXPECT_TRUE(load.ok);
   EXPECT_EQ(load.position, stream.size());
 }

@@ -36,19 +36,19 @@ struct Frame {
 class Player : public ::testing::Test {
 protected:
   void SetUp() override {
-    music::SetSectorReader([this](unsigned int fad, unsigned char* out) {
+    player.SetSectorReader([this](unsigned int fad, unsigned char* out) {
       reads.push_back(fad);
       if (failing.count(fad))
         return false;
       FillSector(fad, out);
       return true;
     });
-    music::SetDisc({});
-    music::Stop();
+    player.SetDisc({});
+    player.Stop();
   }
   void TearDown() override {
-    music::Stop();
-    music::SetSectorReader(nullptr);
+    player.Stop();
+    player.SetSectorReader(nullptr);
   }
 
   // Up to `limit` frames, stopping at the first that is not delivered.
@@ -56,7 +56,7 @@ protected:
     std::vector<Frame> frames;
     while (frames.size() < limit) {
       Frame f{1, 1};
-      if (!music::Next(f.left, f.right)) {
+      if (!player.Next(f.left, f.right)) {
         EXPECT_EQ(f, (Frame{0, 0})) << "a frame not delivered is silence";
         break;
       }
@@ -65,6 +65,7 @@ protected:
     return frames;
   }
 
+  music::Player player;
   std::vector<uint32_t> reads;
   std::set<uint32_t> failing;
 };
@@ -84,8 +85,8 @@ TEST_F(Player, RangesPlayOnceOrRepeatThenEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reads.clear();
-    music::PlaySectors(c.start, c.end, c.repeats);
-    EXPECT_TRUE(music::SectorPlayback());
+    player.PlaySectors(c.start, c.end, c.repeats);
+    EXPECT_TRUE(player.SectorPlayback());
     const size_t limit = c.frames != 0 ? c.frames + 1 : 10 * (c.end - c.start) * kFrames;
     const std::vector<Frame> frames = Drain(limit);
     if (c.frames != 0) {
@@ -93,7 +94,7 @@ TEST_F(Player, RangesPlayOnceOrRepeatThenEnd) {
     } else {
       ASSERT_EQ(frames.size(), limit);
     }
-    EXPECT_EQ(music::GetState(), c.stateAfter);
+    EXPECT_EQ(player.GetState(), c.stateAfter);
     // Every frame of every pass, in order.
     const uint32_t length = c.end - c.start;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -105,56 +106,56 @@ TEST_F(Player, RangesPlayOnceOrRepeatThenEnd) {
 }
 
 TEST_F(Player, NothingPlaysWithoutARangeOrAReader) {
-  music::PlaySectors(1000, 1000, 0);
-  EXPECT_EQ(music::GetState(), music::kStopped);
+  player.PlaySectors(1000, 1000, 0);
+  EXPECT_EQ(player.GetState(), music::kStopped);
   EXPECT_TRUE(Drain(1).empty());
-  music::SetSectorReader(nullptr);
-  music::PlaySectors(1000, 1002, 0);
-  EXPECT_EQ(music::GetState(), music::kStopped);
-  EXPECT_FALSE(music::SectorPlayback());
+  player.SetSectorReader(nullptr);
+  player.PlaySectors(1000, 1002, 0);
+  EXPECT_EQ(player.GetState(), music::kStopped);
+  EXPECT_FALSE(player.SectorPlayback());
   EXPECT_TRUE(Drain(1).empty());
   EXPECT_TRUE(reads.empty());
 }
 
 TEST_F(Player, ThePositionHeardFollowsTheFrames) {
-  music::PlaySectors(1000, 1010, 0);
-  EXPECT_EQ(music::CurrentFAD(), 1000u) << "before the first frame";
+  player.PlaySectors(1000, 1010, 0);
+  EXPECT_EQ(player.CurrentFAD(), 1000u) << "before the first frame";
   EXPECT_EQ(Drain(1).size(), 1u);
-  EXPECT_EQ(music::CurrentFAD(), 1000u) << "after the first frame";
+  EXPECT_EQ(player.CurrentFAD(), 1000u) << "after the first frame";
   Drain(kFrames - 2);
-  EXPECT_EQ(music::CurrentFAD(), 1000u) << "before the last frame of the first sector";
+  EXPECT_EQ(player.CurrentFAD(), 1000u) << "before the last frame of the first sector";
   Drain(2);
-  EXPECT_EQ(music::CurrentFAD(), 1001u) << "after the 589th frame";
-  music::PlaySectors(1000, 1001, 1);
+  EXPECT_EQ(player.CurrentFAD(), 1001u) << "after the 589th frame";
+  player.PlaySectors(1000, 1001, 1);
   Drain(kFrames + 1);
-  EXPECT_EQ(music::CurrentFAD(), 1000u) << "a repeat goes back to the range's start";
+  EXPECT_EQ(player.CurrentFAD(), 1000u) << "a repeat goes back to the range's start";
 }
 
 TEST_F(Player, PauseHoldsTheFrameAndResumeContinuesThere) {
-  music::PlaySectors(1000, 1002, 0);
+  player.PlaySectors(1000, 1002, 0);
   Drain(100);
-  music::Pause();
-  EXPECT_EQ(music::GetState(), music::kPaused);
+  player.Pause();
+  EXPECT_EQ(player.GetState(), music::kPaused);
   EXPECT_TRUE(Drain(5).empty()) << "paused is silent";
-  music::Resume();
-  EXPECT_EQ(music::GetState(), music::kPlaying);
+  player.Resume();
+  EXPECT_EQ(player.GetState(), music::kPlaying);
   const std::vector<Frame> frames = Drain(1);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0], (Frame{1000, 100}));
 
-  music::Stop();
-  music::Resume();
-  EXPECT_EQ(music::GetState(), music::kStopped) << "a stopped player does not resume";
+  player.Stop();
+  player.Resume();
+  EXPECT_EQ(player.GetState(), music::kStopped) << "a stopped player does not resume";
 }
 
 TEST_F(Player, AFailedReadStopsThePlayWithAMessage) {
   failing = {1001};
-  music::PlaySectors(1000, 1003, 0);
+  player.PlaySectors(1000, 1003, 0);
   testing::internal::CaptureStderr();
   const std::vector<Frame> frames = Drain(10 * kFrames);
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(frames.size(), kFrames);
-  EXPECT_EQ(music::GetState(), music::kStopped);
+  EXPECT_EQ(player.GetState(), music::kStopped);
   EXPECT_NE(errors.find("CDDA: cannot read audio sector at FAD 1001\n"), std::string::npos) << errors;
 }
 
@@ -162,7 +163,7 @@ TEST_F(Player, TrackRunsMoveThroughTheTracksAndRepeat) {
   // Track 2 has one sector, track 3 two, track 4 none; frames tell the track
   // and sector apart: left = 100 * track + sector.
   const auto sectors = [](int track) { return track == 2 ? 1 : track == 3 ? 2 : 0; };
-  music::SetDisc({sectors, [](int track, unsigned int sector, unsigned char* out) {
+  player.SetDisc({sectors, [](int track, unsigned int sector, unsigned char* out) {
                     FillSector(static_cast<uint32_t>(100 * track) + sector, out);
                     return true;
                   }});
@@ -180,50 +181,50 @@ TEST_F(Player, TrackRunsMoveThroughTheTracksAndRepeat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    music::Play(c.first, c.last, c.repeats);
+    player.Play(c.first, c.last, c.repeats);
     const std::vector<Frame> frames = Drain(10 * kFrames);
     ASSERT_EQ(frames.size(), c.sectorsHeard.size() * kFrames);
     for (size_t s = 0; s < c.sectorsHeard.size(); ++s)
       EXPECT_EQ(frames[s * kFrames + 7], (Frame{c.sectorsHeard[s], 7}));
-    EXPECT_EQ(music::GetState(), c.stateAfter);
-    EXPECT_FALSE(music::SectorPlayback());
+    EXPECT_EQ(player.GetState(), c.stateAfter);
+    EXPECT_FALSE(player.SectorPlayback());
   }
-  EXPECT_TRUE(music::IsAudioTrack(2));
-  EXPECT_FALSE(music::IsAudioTrack(4));
+  EXPECT_TRUE(player.IsAudioTrack(2));
+  EXPECT_FALSE(player.IsAudioTrack(4));
 }
 
 TEST_F(Player, AStateSavedAndLoadedPlaysOnLikeOneNeverSaved) {
-  music::PlaySectors(1000, 1004, 1);
+  player.PlaySectors(1000, 1004, 1);
   Drain(kFrames + 30);
   std::vector<unsigned char> state;
   vantor::Archive save{&state, 0, true};
-  music::Serialize(save);
+  player.Serialize(save);
   EXPECT_EQ(state.size(), 4u + 8 * 4 + 2352 + 1 + 3 * 4);
 
   const std::vector<Frame> never = Drain(10 * kFrames);
-  const unsigned int endState = static_cast<unsigned int>(music::GetState());
+  const unsigned int endState = static_cast<unsigned int>(player.GetState());
 
-  music::Stop();
+  player.Stop();
   vantor::Archive load{&state, 0, false};
-  music::Serialize(load);
+  player.Serialize(load);
   ASSERT_TRUE(load.ok);
-  EXPECT_EQ(music::CurrentFAD(), 1001u);
+  EXPECT_EQ(player.CurrentFAD(), 1001u);
   EXPECT_EQ(Drain(10 * kFrames), never);
-  EXPECT_EQ(static_cast<unsigned int>(music::GetState()), endState);
+  EXPECT_EQ(static_cast<unsigned int>(player.GetState()), endState);
 }
 
 TEST_F(Player, AShortOrForeignSectionFailsToLoad) {
   std::vector<unsigned char> state;
   vantor::Archive save{&state, 0, true};
-  music::Serialize(save);
+  player.Serialize(save);
   std::vector<unsigned char> cut(state.begin(), state.end() - 5);
   vantor::Archive shortLoad{&cut, 0, false};
-  music::Serialize(shortLoad);
+  player.Serialize(shortLoad);
   EXPECT_FALSE(shortLoad.ok);
   std::vector<unsigned char> foreign = state;
   foreign[0] ^= 1;
   vantor::Archive foreignLoad{&foreign, 0, false};
-  music::Serialize(foreignLoad);
+  player.Serialize(foreignLoad);
   EXPECT_FALSE(foreignLoad.ok);
 }
 

@@ -79,10 +79,11 @@ protected:
     rt.explored.insert(std::string(head) + std::string(bytes.begin(), bytes.end()));
   }
 
-  // Saves and returns what went to standard error.
+  // Saves and returns what went to standard error; saved tells whether
+  // the recording was kept.
   std::string Save() {
     testing::internal::CaptureStderr();
-    SaveBlockDatabase(rt);
+    saved = SaveBlockDatabase(rt);
     return testing::internal::GetCapturedStderr();
   }
 
@@ -90,6 +91,7 @@ protected:
   std::string path;
   std::deque<std::vector<uint8_t>> codeStore;
   Runtime rt;
+  bool saved = false;
 };
 
 TEST_F(Recording, DuplicatesAndCommentsOfTheOldFileCollapse) {
@@ -97,6 +99,7 @@ TEST_F(Recording, DuplicatesAndCommentsOfTheOldFileCollapse) {
   const std::string messages = Save();
   EXPECT_EQ(ReadFile(path), kHeader + "06000000 000B0009\n");
   EXPECT_EQ(messages, "vantor: block database " + path + ": 1 blocks (0 new)\n");
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(Recording, OnlyBlockStartsThatRanAreWritten) {
@@ -181,6 +184,7 @@ TEST_F(Recording, WritesNothingWhenNotRecording) {
   rt.recordBlocksPath.clear();
   EXPECT_EQ(Save(), "");
   EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(saved) << "not recording is no failure";
 }
 
 TEST_F(Recording, ReportsAFileThatCannotBeWritten) {
@@ -188,6 +192,7 @@ TEST_F(Recording, ReportsAFileThatCannotBeWritten) {
   rt.recordBlocksPath = folder.File("missing/blocks.txt");
   EXPECT_EQ(Save(), "vantor: cannot write '" + rt.recordBlocksPath + "': cannot make a file in '" +
                         folder.File("missing") + "' (No such file or directory)\n");
+  EXPECT_FALSE(saved);
 }
 
 // A write that fails half way keeps the database of the earlier runs whole.
@@ -208,6 +213,7 @@ TEST_F(Recording, AShortWriteKeepsTheEarlierDatabase) {
   EXPECT_EQ(messages, "vantor: static discovery added 300 blocks that did not run\n"
                       "vantor: cannot write '" +
                           path + "': " + std::strerror(EFBIG) + "\n");
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(path), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
@@ -222,6 +228,7 @@ TEST_F(Recording, NamesThatHoldNoFileAreRefused) {
   AddRan(0, 0x10, {0x00, 0x0B, 0x00, 0x09});
   EXPECT_EQ(Save(), "vantor: cannot read '" + path + "': it is a pipe, not a regular file; the recorded blocks are "
                     "not saved\n");
+  EXPECT_FALSE(saved);
   EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
 
   EXPECT_TRUE(vantor::CanWriteBlockDatabase(folder.File("new.txt"), message)) << message;

@@ -28,6 +28,7 @@ namespace {
 using Stream = std::vector<unsigned char>;
 
 constexpr uint32_t kSectionSize = 2009;
+constexpr uint32_t kAfterMachineSection = 17 + 2401; // the BIOS and CD-audio player sections
 constexpr uint32_t kAtNbgLines = 1921; // inside the section
 constexpr int kAfterFrames = 3;
 
@@ -63,7 +64,7 @@ struct SceneMachine {
 };
 
 // The video section lies just before the machine section's end tag.
-uint64_t VideoSection(const Stream& machine) { return machine.size() - 4 - kSectionSize; }
+uint64_t VideoSection(const Stream& machine) { return machine.size() - kAfterMachineSection - 4 - kSectionSize; }
 
 bool Shows(const Picture& p, uint32_t color) {
   return std::find(p.pixels.begin(), p.pixels.end(), color) != p.pixels.end();

@@ -10,14 +10,8 @@ _start:
     grey_character
 
     ! Every cell of the 64 x 64 plane names it with palette 1.
-    li 0x25E00000, r1
     li 0x1001, r2
-    li 4096, r3
-names:
-    mov.w r2, @r1
-    add #2, r1
-    dt r3
-    bf names
+    fill_words 0x25E00000, 4096
 
     ! Line scroll table at VRAM 0x30000: entry n scrolls by (5n & 63) dots.
     li 0x25E30000, r1
@@ -50,26 +44,11 @@ texels:
     bf texels
 
     ! VDP1 VRAM starts with a fill pattern: clear the command table's words.
-    li 0x25C00000, r1
     mov #0, r2
-    li 0x50, r3
-clear_table:
-    mov.w r2, @r1
-    add #2, r1
-    dt r3
-    bf clear_table
+    fill_words 0x25C00000, 0x50
 
     ! Back colour, command table and registers, the displays last.
-    li words, r1
-store:
-    mov.l @r1+, r2
-    tst r2, r2
-    bt stored
-    mov.l @r1+, r3
-    mov.w r3, @r2
-    bra store
-    nop
-stored:
+    store_words words
 
     ! r8 counts frames; after each V-blank in the shapes and NBG0 move.
     mov #0, r8

@@ -27,7 +27,7 @@ namespace vantor::video {
 using recording::Op;
 using recording::Record;
 
-Renderer::Renderer(const Memory& videoMemory) : memory(videoMemory) {}
+Renderer::Renderer(const Memory& videoMemory, const VideoSwitches&) : memory(videoMemory) {}
 
 void Renderer::Reset(bool clearPicture) {
   displayedFramebuffer = 1;

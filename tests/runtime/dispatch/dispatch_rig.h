@@ -55,7 +55,7 @@ protected:
     image.program = program.bytes;
     image.loadAddress = program.loadAddress;
     vantor::hle::Install(*console, image);
-    vantor::hle::OpenBackup("");
+    vantor::hle::OpenBackup(*console, "");
     console->Reset(true);
     program.PlaceIn(*console);
     SH2& cpu = console->master;
