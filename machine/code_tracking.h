@@ -11,15 +11,21 @@
 
 namespace vantor::machine {
 
-// Size of one line of the code map.
+// Size of one line of the code map, and of the pieces of a line that its
+// byte marks one by one: bit n stands for bytes 8n to 8n + 7 of the line.
+// Data that shares a line with code but none of its pieces is written
+// without raising the epoch.
 constexpr uint64_t kCodeLine = 64;
+constexpr uint64_t kCodePiece = 8;
+constexpr uint8_t kWholeCodeLine = 0xFF;
 
-// A write whose first host byte lands in a line marked as holding translated
-// or validated code raises the code epoch. Writes are aligned to their size,
-// so the first byte's line is the line of the whole unit.
+// A write whose first host byte lands in a piece of a line marked as holding
+// translated or validated code raises the code epoch. Writes are aligned to
+// their size (at most 4 bytes), so the first byte's piece is the piece of the
+// whole unit.
 inline void CheckCodeWrite(const uint8_t* host) {
   const uint64_t offset = reinterpret_cast<uintptr_t>(host) - reinterpret_cast<uintptr_t>(g_codeBase);
-  if (offset < g_codeSize && g_codeMap[offset / kCodeLine] != 0)
+  if (offset < g_codeSize && (g_codeMap[offset / kCodeLine] >> (offset / kCodePiece % 8) & 1))
     ++g_codeEpoch;
 }
 

@@ -33,11 +33,17 @@ struct HardwareWrite {
 // runtime and translated code (emulation thread only).
 extern uint8_t* g_codeBase;     // host address of the watched code window
 extern uint64_t g_codeSize;     // its size in bytes; 0 watches nothing
-extern uint8_t* g_codeMap;      // one byte per 64-byte line, non-zero when code lives there
-extern uint64_t g_codeEpoch;    // raised by every write into a marked line; starts at 1
+extern uint8_t* g_codeMap;      // one byte per 64-byte line, bit n set when code lives in its bytes 8n-8n+7
+extern uint64_t g_codeEpoch;    // raised by every write into a marked piece of a line; starts at 1
 extern uint64_t g_activity;     // raised by every observable action
 extern uint64_t g_hardware;     // raised by slow-path accesses outside low work RAM
 extern std::vector<HardwareWrite>* g_hardwareWrites; // when set, records writes outside work RAM
+
+// Reads one flag byte of the processor record on its own. Translated code
+// and the interpreter store the flags a byte at a time; a compiler that
+// merged the tests of neighbouring flags into one wider load would make that
+// load wait for the byte stores to complete instead of taking their values.
+inline uint8_t Flag(const uint8_t& flag) { return *static_cast<const volatile uint8_t*>(&flag); }
 
 // The runtime's runner: called at an instruction boundary outside a delay
 // slot; returns true when it made progress, false to have the interpreter
@@ -127,10 +133,10 @@ struct SH2 {
   void ResetOnChip();
   void Serialize(Archive& archive);
 
-  // sh2_interpreter.cpp: stepping. Execute hands each kind to its
-  // instruction group (machine/sh2_exec.h): sh2_transfer.cpp (moves),
-  // sh2_arith.cpp (arithmetic, multiply, divide), sh2_logic.cpp (logic and
-  // shifts), sh2_branch.cpp (branches), sh2_system.cpp (control registers,
+  // sh2_interpreter.cpp: stepping. Execute hands each kind to its handler
+  // in an instruction-group header (machine/sh2_exec.h): sh2_transfer.h
+  // (moves), sh2_arith.h (arithmetic, multiply, divide), sh2_logic.h (logic
+  // and shifts), sh2_branch.h (branches), sh2_system.h (control registers,
   // SLEEP, TRAPA, RTE).
   void Execute(uint16_t opcode);
   unsigned RecompInterpretNext();

@@ -1,12 +1,14 @@
 #pragma once
-// Internals of the SH-2 interpreter, shared by its instruction-group files.
-// Execute looks up one handler per instruction kind and calls it; a handler
-// changes the registers and memory and tells Execute where to go next.
+// Internals of the SH-2 interpreter, shared by its instruction-group headers.
+// Execute switches on the instruction kind into the kind's handler; a
+// handler changes the registers and memory and tells Execute where to go
+// next.
 
 #include <cstdint>
 
 #include "machine/sh2.h"
 #include "machine/sh2_decode.h"
+#include "machine/sh2_memory.h"
 
 namespace vantor::machine {
 
@@ -51,143 +53,29 @@ inline void DelayedBranch(SH2& cpu, uint32_t target) {
   cpu.delayTarget = target;
 }
 
-// Loads sign-extend bytes and words; stores truncate to the size.
+// Loads sign-extend bytes and words; stores truncate to the size. Work RAM
+// is reached in place (sh2_memory.h).
 template <int Size>
 inline uint32_t Load(SH2& cpu, uint32_t address) {
+  const uint32_t value = ReadFast<Size>(cpu, address);
   if constexpr (Size == 1)
-    return static_cast<uint32_t>(static_cast<int8_t>(cpu.Read8(address)));
+    return static_cast<uint32_t>(static_cast<int8_t>(value));
   else if constexpr (Size == 2)
-    return static_cast<uint32_t>(static_cast<int16_t>(cpu.Read16(address)));
+    return static_cast<uint32_t>(static_cast<int16_t>(value));
   else
-    return cpu.Read32(address);
+    return value;
 }
 
 template <int Size>
 inline void Store(SH2& cpu, uint32_t address, uint32_t value) {
-  if constexpr (Size == 1)
-    cpu.Write8(address, static_cast<uint8_t>(value));
-  else if constexpr (Size == 2)
-    cpu.Write16(address, static_cast<uint16_t>(value));
-  else
-    cpu.Write32(address, value);
+  WriteFast<Size>(cpu, address, value);
 }
 
-// sh2_transfer.cpp: moves, PC-relative loads, MOVA, MOVT, SWAP, XTRCT
-OpHandler MovRegister;
-template <int Size> OpHandler LoadAtRm;       // MOV.x @Rm,Rn
-template <int Size> OpHandler LoadIndexed;    // MOV.x @(R0,Rm),Rn
-OpHandler LoadByteDisp;                       // MOV.B @(disp,Rm),R0
-OpHandler LoadWordDisp;                       // MOV.W @(disp,Rm),R0
-OpHandler LoadLongDisp;                       // MOV.L @(disp,Rm),Rn
-template <int Size> OpHandler LoadGbr;        // MOV.x @(disp,GBR),R0
-template <int Size> OpHandler StorePreDec;    // MOV.x Rm,@-Rn
-template <int Size> OpHandler LoadPostInc;    // MOV.x @Rm+,Rn
-template <int Size> OpHandler StoreAtRn;      // MOV.x Rm,@Rn
-template <int Size> OpHandler StoreIndexed;   // MOV.x Rm,@(R0,Rn)
-OpHandler StoreByteDisp;                      // MOV.B R0,@(disp,Rn)
-OpHandler StoreWordDisp;                      // MOV.W R0,@(disp,Rn)
-OpHandler StoreLongDisp;                      // MOV.L Rm,@(disp,Rn)
-template <int Size> OpHandler StoreGbr;       // MOV.x R0,@(disp,GBR)
-OpHandler MovImmediate;
-OpHandler LoadWordPc;
-OpHandler LoadLongPc;
-OpHandler Mova;
-OpHandler Movt;
-OpHandler SwapBytes;
-OpHandler SwapWords;
-OpHandler Xtrct;
-
-// sh2_arith.cpp: add, subtract, negate, extend, compare, multiply, divide
-OpHandler Add;
-OpHandler AddImmediate;
-OpHandler Addc;
-OpHandler Addv;
-OpHandler Neg;
-OpHandler Negc;
-OpHandler Sub;
-OpHandler Subc;
-OpHandler Subv;
-OpHandler Dt;
-OpHandler ExtuByte;
-OpHandler ExtuWord;
-OpHandler ExtsByte;
-OpHandler ExtsWord;
-OpHandler CmpEqImmediate;
-OpHandler CmpEq;
-OpHandler CmpGe;
-OpHandler CmpGt;
-OpHandler CmpHi;
-OpHandler CmpHs;
-OpHandler CmpPl;
-OpHandler CmpPz;
-OpHandler CmpStr;
-OpHandler MacWord;
-OpHandler MacLong;
-OpHandler MulLong;
-OpHandler MulsWord;
-OpHandler MuluWord;
-OpHandler DmulsLong;
-OpHandler DmuluLong;
-OpHandler Div0s;
-OpHandler Div0u;
-OpHandler Div1;
-
-// sh2_logic.cpp: AND, OR, XOR, NOT, TST, TAS, rotates and shifts
-OpHandler And;
-OpHandler AndImmediate;
-OpHandler AndByteGbr;
-OpHandler Or;
-OpHandler OrImmediate;
-OpHandler OrByteGbr;
-OpHandler Xor;
-OpHandler XorImmediate;
-OpHandler XorByteGbr;
-OpHandler Not;
-OpHandler Tst;
-OpHandler TstImmediate;
-OpHandler TstByteGbr;
-OpHandler Tas;
-OpHandler Rotcl;
-OpHandler Rotcr;
-OpHandler Rotl;
-OpHandler Rotr;
-OpHandler Shal; // also SHLL: the two are the same operation
-OpHandler Shar;
-OpHandler Shlr;
-template <int Shift> OpHandler ShiftLeft;  // SHLL2, SHLL8, SHLL16
-template <int Shift> OpHandler ShiftRight; // SHLR2, SHLR8, SHLR16
-
-// sh2_branch.cpp: conditional, delayed and subroutine branches
-OpHandler Bf;
-OpHandler Bfs;
-OpHandler Bt;
-OpHandler Bts;
-OpHandler Bra;
-OpHandler Braf;
-OpHandler Bsr;
-OpHandler Bsrf;
-OpHandler Jmp;
-OpHandler Jsr;
-OpHandler Rts;
-
-// sh2_system.cpp: control registers, T and MAC clearing, SLEEP, TRAPA, RTE
-OpHandler Nop;
-OpHandler Sleep;
-OpHandler Clrt;
-OpHandler Sett;
-OpHandler Clrmac;
-// Every LDC, LDS, STC and STS form holds off interrupts until after the
-// next instruction.
-template <uint32_t SH2::*Reg> OpHandler LoadControl;        // LDC/LDS Rm,reg
-template <uint32_t SH2::*Reg> OpHandler LoadControlPostInc; // LDC.L/LDS.L @Rm+,reg
-template <uint32_t SH2::*Reg> OpHandler StoreControl;       // STC/STS reg,Rn
-template <uint32_t SH2::*Reg> OpHandler StoreControlPreDec; // STC.L/STS.L reg,@-Rn
-OpHandler LoadSr;        // LDC Rm,SR
-OpHandler LoadSrPostInc; // LDC.L @Rm+,SR
-OpHandler Trapa;
-OpHandler Rte;
-
-// sh2_interpreter.cpp: the undefined opcodes
-OpHandler Illegal;
+// The handlers, one per kind, are inline in the instruction-group headers
+// that sh2_interpreter.cpp includes: sh2_transfer.h (moves, PC-relative
+// loads, MOVA, MOVT, SWAP, XTRCT), sh2_arith.h (add, subtract, negate,
+// extend, compare, multiply, divide), sh2_logic.h (AND, OR, XOR, NOT, TST,
+// TAS, rotates and shifts), sh2_branch.h (branches) and sh2_system.h
+// (control registers, T and MAC clearing, SLEEP, TRAPA, RTE).
 
 } // namespace vantor::machine

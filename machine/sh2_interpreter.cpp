@@ -1,8 +1,9 @@
-// The interpreter's entry points: Execute dispatches one opcode to its
-// instruction group through a table indexed by kind, RecompInterpretNext
-// takes one step (an interrupt or an instruction), and Advance runs a
-// processor up to a cycle target, handing each boundary to the runner
-// first. Also the report of undefined opcodes and the call-graph recorder.
+// The interpreter's entry points: Execute dispatches one opcode to the
+// handler of its kind (compiled in place from the instruction-group
+// headers), RecompInterpretNext takes one step (an interrupt or an
+// instruction), and Advance runs a processor up to a cycle target, handing
+// each boundary to the runner first. Also the report of undefined opcodes
+// and the call-graph recorder.
 
 #include <array>
 #include <cstdio>
@@ -12,13 +13,21 @@
 #include <utility>
 
 #include "machine/machine.h"
+#include "machine/sh2_arith.h"
+#include "machine/sh2_branch.h"
 #include "machine/sh2_decode.h"
 #include "machine/sh2_exec.h"
+#include "machine/sh2_logic.h"
+#include "machine/sh2_system.h"
+#include "machine/sh2_transfer.h"
 
 namespace vantor::machine {
 
 bool g_callGraphOn = false;
 int g_illegalReportsLeft = kIllegalReportBudget;
+
+// The undefined opcodes.
+void Illegal(SH2& cpu, uint32_t op, ExecStep& step);
 
 namespace {
 
@@ -186,12 +195,11 @@ constexpr std::array<OpHandler*, kOpKindCount> kHandlers = BuildHandlers();
 
 // The fetch reads high work RAM directly and everything else from the bus;
 // neither counts as a memory access.
-inline uint16_t Fetch(const SH2& cpu) {
-  if ((cpu.pc & 0xC6000000) == 0x06000000) {
-    const uint8_t* p = cpu.machine->ramHigh + (cpu.pc & 0xFFFFE);
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-  }
-  return static_cast<uint16_t>(cpu.machine->BusRead16(cpu.pc & 0x07FFFFFE));
+inline uint16_t Fetch(const SH2& cpu, const uint8_t* ramHigh) {
+  const uint32_t pc = cpu.pc;
+  if (InHighRam(pc))
+    return static_cast<uint16_t>(LoadBig<2>(ramHigh + (pc & 0xFFFFE)));
+  return static_cast<uint16_t>(cpu.machine->BusRead16(pc & 0x07FFFFFE));
 }
 
 // Counts of interpreted subroutine calls, written out at exit when
@@ -244,34 +252,106 @@ void Illegal(SH2& cpu, uint32_t op, ExecStep& step) {
   step.entered = true;
 }
 
-void SH2::Execute(uint16_t opcode) {
-  const bool slot = delaySlot != 0;
-  const uint32_t slotTarget = delayTarget;
-  delaySlot = 0;
+namespace {
+
+// One instruction of the given kind at pc: its handler, compiled in place,
+// then pc moved on unless an exception entry has set it. A branch inside a
+// slot has set a new pending target, but the slot still ends at the old one.
+template <Op kind>
+[[gnu::always_inline]] inline void ExecuteKind(SH2& cpu, uint16_t opcode) {
+  const uint32_t pc = cpu.pc;
+  const bool slot = cpu.delaySlot != 0;
+  const uint32_t slotTarget = cpu.delayTarget;
+  cpu.delaySlot = 0;
   ExecStep step{pc + 2, slot ? slotTarget + 2 : pc + 4, slot, false};
-  kHandlers[g_opKinds[opcode]](*this, opcode, step);
+  kHandlers[kind](cpu, opcode, step);
   if (step.entered)
     return;
-  // A branch inside a slot has set a new pending target, but the slot
-  // still ends at the old one.
-  pc = slot ? slotTarget : step.next;
+  cpu.pc = slot ? slotTarget : step.next;
 }
 
-unsigned SH2::RecompInterpretNext() {
-  if (interruptPending && interruptAcceptable && !delaySlot) {
-    TakeInterrupt();
+inline void ExecuteOpcode(SH2& cpu, uint16_t opcode) {
+  switch (g_opKinds[opcode]) {
+#define VANTOR_SH2_EXECUTE(kind, ...) \
+  case kind: ExecuteKind<kind>(cpu, opcode); break;
+    VANTOR_SH2_KINDS(VANTOR_SH2_EXECUTE)
+#undef VANTOR_SH2_EXECUTE
+  }
+}
+
+// A pending interrupt that the instruction before lets in now. The flags
+// are read one by one: that instruction has just stored them a byte at a
+// time.
+inline bool InterruptDue(const SH2& cpu) {
+  return Flag(cpu.interruptPending) && Flag(cpu.interruptAcceptable) && !Flag(cpu.delaySlot);
+}
+
+// One interpreter step: a pending interrupt, or the instruction at pc; what
+// it costs. ramHigh is the machine's high work RAM, which a caller that
+// steps many times looks up once.
+inline unsigned InterpretStep(SH2& cpu, const uint8_t* ramHigh) {
+  if (InterruptDue(cpu)) {
+    cpu.TakeInterrupt();
     return kInterruptCycles;
   }
-  const uint16_t opcode = Fetch(*this);
-  interruptAcceptable = 1;
-  Execute(opcode);
+  const uint16_t opcode = Fetch(cpu, ramHigh);
+  cpu.interruptAcceptable = 1;
+  ExecuteOpcode(cpu, opcode);
   return g_opCycles[opcode];
 }
 
-uint64_t SH2::Advance(uint64_t target, uint64_t start) {
+// Steps from cycle now until the target, a leave request or a SLEEP, as
+// InterpretStep in a loop would, and returns the cycle reached. Every
+// instruction kind ends in a dispatch of its own, so that the host predicts
+// each kind's successors apart instead of all from one shared jump.
+[[gnu::flatten]] uint64_t InterpretUntil(SH2& cpu, uint64_t now, uint64_t target, const uint8_t* ramHigh) {
+  static void* const kKindLabels[kOpKindCount] = {
+#define VANTOR_SH2_LABEL(kind, ...) &&run_##kind,
+      VANTOR_SH2_KINDS(VANTOR_SH2_LABEL)
+#undef VANTOR_SH2_LABEL
+  };
+  uint16_t opcode;
+  unsigned cost;
+#define VANTOR_SH2_DISPATCH                                  \
+  do {                                                       \
+    now += cost;                                             \
+    cpu.cycles = now;                                        \
+    if (now >= target || cpu.leaveRequest || cpu.sleeping)   \
+      return now;                                            \
+    if (InterruptDue(cpu)) {                                 \
+      cpu.TakeInterrupt();                                   \
+      cost = kInterruptCycles;                               \
+      goto next;                                             \
+    }                                                        \
+    opcode = Fetch(cpu, ramHigh);                            \
+    cpu.interruptAcceptable = 1;                             \
+    cost = g_opCycles[opcode];                               \
+    goto* kKindLabels[g_opKinds[opcode]];                    \
+  } while (false)
+  cost = 0;
+next:
+  VANTOR_SH2_DISPATCH;
+#define VANTOR_SH2_RUN(kind, ...)         \
+  run_##kind : ExecuteKind<kind>(cpu, opcode); \
+  VANTOR_SH2_DISPATCH;
+  VANTOR_SH2_KINDS(VANTOR_SH2_RUN)
+#undef VANTOR_SH2_RUN
+#undef VANTOR_SH2_DISPATCH
+}
+
+} // namespace
+
+void SH2::Execute(uint16_t opcode) { ExecuteOpcode(*this, opcode); }
+
+// The stepping functions have every handler compiled into them.
+[[gnu::flatten]] unsigned SH2::RecompInterpretNext() { return InterpretStep(*this, machine->ramHigh); }
+
+[[gnu::flatten]] uint64_t SH2::Advance(uint64_t target, uint64_t start) {
   cycles = start;
   timerSync = start;
-  while (cycles < target) {
+  uint64_t now = start;
+  const uint8_t* const ramHigh = machine->ramHigh;
+  while (now < target) {
     if (leaveRequest) {
       leaveRequest = 0;
       RecalcInterrupts();
@@ -279,22 +359,28 @@ uint64_t SH2::Advance(uint64_t target, uint64_t start) {
     }
     if (sleeping) {
       if (!interruptPending) {
-        cycles = target;
+        now = cycles = target;
         break;
       }
       pc += 2;
       sleeping = 0;
     }
-    if (runner && !delaySlot) {
-      if (runner(*this, target, runnerContext)) {
-        if (stopRequest) {
-          stopRequest = 0;
-          break;
-        }
-        continue;
-      }
+    if (!runner) {
+      // Nothing but instructions until the target, a leave request or a
+      // SLEEP.
+      now = InterpretUntil(*this, now, target, ramHigh);
+      continue;
     }
-    cycles += RecompInterpretNext();
+    if (!Flag(delaySlot) && runner(*this, target, runnerContext)) {
+      now = cycles;
+      if (stopRequest) {
+        stopRequest = 0;
+        break;
+      }
+      continue;
+    }
+    now += InterpretStep(*this, ramHigh);
+    cycles = now;
   }
   SyncTimer();
   return cycles;

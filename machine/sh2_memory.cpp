@@ -3,9 +3,7 @@
 #include <map>
 
 #include "machine/big_endian.h"
-#include "machine/code_tracking.h"
-#include "machine/machine.h"
-#include "machine/sh2.h"
+#include "machine/sh2_memory.h"
 
 namespace vantor::machine {
 
@@ -16,12 +14,13 @@ uint64_t g_codeEpoch = 1;
 uint64_t g_activity = 0;
 uint64_t g_hardware = 0;
 std::vector<HardwareWrite>* g_hardwareWrites = nullptr;
+uint32_t g_writersFrom = 0;
+uint32_t g_writersSpan = 0; // watches nothing
+// VANTOR_WATCH_WRITE=address reports every 32-bit write to it. The unset
+// value 1 matches no aligned address.
+uint32_t g_watchWrite = 1;
 
 namespace {
-
-// High work RAM and its mirrors, cached or not.
-inline bool InHighRam(uint32_t a) { return (a & 0xC6000000) == 0x06000000; }
-inline bool InLowRam(uint32_t a) { return (a & 0xC7F00000) == 0x00200000; }
 
 inline void CountRead(uint32_t a) {
   ++g_activity;
@@ -32,7 +31,6 @@ inline void CountRead(uint32_t a) {
 // VANTOR_WRITERS=lo-hi counts the processor writes into [lo, hi) by writer
 // (processor and pc) and prints the counts at exit.
 struct WriterStats {
-  uint32_t lo = 1, hi = 0; // contains nothing
   std::map<uint64_t, uint64_t> counts; // key: master flag in bit 32, pc in bits 0-31
 
   ~WriterStats() {
@@ -44,15 +42,10 @@ struct WriterStats {
 
 WriterStats g_writers;
 
-// VANTOR_WATCH_WRITE=address reports every 32-bit write to it. The unset
-// value 1 matches no aligned address.
-uint32_t g_watchWrite = 1;
-
 // What every processor write counts before it lands.
 inline void NoteWrite(const SH2& cpu, uint32_t a) {
   ++g_activity;
-  const uint32_t physical = a & 0x07FFFFFF;
-  if (physical >= g_writers.lo && physical < g_writers.hi)
+  if ((a & 0x07FFFFFF) - g_writersFrom < g_writersSpan)
     ++g_writers.counts[static_cast<uint64_t>(cpu.master) << 32 | cpu.pc];
 }
 
@@ -73,13 +66,12 @@ inline void CountWrite(uint32_t a, uint32_t value, uint8_t size) {
 } // namespace
 
 void SetUpWriteAids(const MachineSwitches& switches) {
-  g_writers.lo = 1;
-  g_writers.hi = 0;
+  g_writersFrom = g_writersSpan = 0;
   if (const char* range = switches.writers.Text()) {
     unsigned from = 0, to = 0;
-    if (std::sscanf(range, "%x-%x", &from, &to) == 2) {
-      g_writers.lo = from;
-      g_writers.hi = to;
+    if (std::sscanf(range, "%x-%x", &from, &to) == 2 && to > from) {
+      g_writersFrom = from;
+      g_writersSpan = to - from;
     }
   }
   g_watchWrite = 1;

@@ -1,8 +1,8 @@
 // Whether a translation still matches memory. The game loads code overlays,
 // so one address may hold different routines over time; a translation runs
 // only while the guest bytes it was made from are in memory. Comparisons are
-// cached per entry under the code epoch, which every write into a marked
-// code line raises.
+// cached per entry under the code epoch, which every write into a piece of
+// memory marked as holding code raises.
 
 #include <cstdio>
 #include <cstring>
@@ -60,24 +60,6 @@ bool InnerBlockMatches(Runtime& rt, const Entry& inner, const Region& region, ui
   if (start < 0)
     return false;
   return CodeMatches(rt, *inner.parent, region, static_cast<uint32_t>(start));
-}
-
-bool FrameValid(Runtime& rt, const Runtime::Frame& frame) {
-  Entry& entry = *frame.entry;
-  uint32_t start = frame.returnPc;
-  if (entry.function && frame.blockIndex < entry.function->blockCount)
-    start -= static_cast<uint32_t>(entry.function->blocks[frame.blockIndex].offset);
-  // Translated code is only taken up in work RAM, never in the ROM.
-  if (start >= 0x40000000)
-    return false;
-  RegionIndex r;
-  if ((start & 0x07FFFFFF) > 0x05FFFFFF)
-    r = kRegionHigh;
-  else if ((start >> 20 & 0x7F) == 2)
-    r = kRegionLow;
-  else
-    return false;
-  return CodeMatches(rt, entry, rt.regions[r], start & (kRamSize - 1));
 }
 
 } // namespace vantor

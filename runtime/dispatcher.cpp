@@ -221,6 +221,8 @@ Choice PickUp(Runtime& rt, Runtime::CpuState& state, uint32_t pc) {
       return {resume, state.resumeIndex, false};
     }
   }
+  if (!state.frames.MayReturnTo(pc))
+    return {};
   for (size_t i = state.frames.size(); i-- > 0;) {
     if (state.frames[i].returnPc != pc)
       continue;

@@ -152,10 +152,9 @@ bool SameFrame(const Runtime::Frame& a, const Runtime::Frame& b) {
   return a.entry == b.entry && a.blockIndex == b.blockIndex && a.returnPc == b.returnPc;
 }
 
-} // namespace
-
-void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint64_t cycleLimit) {
-  Runtime::CpuState& state = rt.cpu[cpu.master ^ 1];
+// Run, for the processor's own call state.
+inline void RunEntry(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, Entry& entry, uint32_t startIndex,
+                     uint64_t cycleLimit) {
   Entry* const outer = state.current;
   state.current = &entry;
   cpu.resumeBlock = 0;
@@ -172,6 +171,12 @@ void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint
   }
 }
 
+} // namespace
+
+void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint64_t cycleLimit) {
+  RunEntry(rt, rt.cpu[cpu.master ^ 1], cpu, entry, startIndex, cycleLimit);
+}
+
 bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
   Runtime* rt = g_rt.get();
   if (!rt || !rt->callsEnabled || cpu.interruptPending || cpu.cycles >= cycleLimit)
@@ -179,52 +184,63 @@ bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t
   Runtime::CpuState& state = rt->cpu[cpu.master ^ 1];
   if (state.depth >= kMaxCallDepth)
     return false;
-  uint32_t offset = 0;
-  const RegionIndex r = Route(cpu.pc, offset);
-  // BIOS code is never called natively: its stubs are the dispatcher's.
-  if (r != kRegionHigh && r != kRegionLow)
-    return false;
-
-  uint32_t startIndex = 0;
-  bool rewrite = false;
-  Entry* callee = SelectCallee(*rt, rt->regions[r], offset, startIndex, rewrite);
-  // A rewrite at the callee is the dispatcher's to run.
-  if (rewrite)
-    return false;
-  if (!callee || !callee->native || callee->singleStep || callee->syncPoint) {
-    ++rt->callsNotMade;
-    return false;
+  const uint32_t pc = cpu.pc;
+  Runtime::CalleeHint& hint = state.hints[(pc >> 1) % Runtime::kCalleeHints];
+  Entry* callee = hint.entry;
+  uint32_t startIndex = hint.startIndex;
+  if (hint.pc != pc || hint.epoch != machine::g_codeEpoch) {
+    uint32_t offset = 0;
+    const RegionIndex r = Route(pc, offset);
+    // BIOS code is never called natively: its stubs are the dispatcher's.
+    if (r != kRegionHigh && r != kRegionLow)
+      return false;
+    bool rewrite = false;
+    callee = SelectCallee(*rt, rt->regions[r], offset, startIndex, rewrite);
+    // A rewrite at the callee is the dispatcher's to run.
+    if (rewrite)
+      return false;
+    if (!callee || !callee->native || callee->singleStep || callee->syncPoint) {
+      ++rt->callsNotMade;
+      return false;
+    }
+    if (rt->codeTracking && !rt->verifyCode)
+      hint = {pc, startIndex, machine::g_codeEpoch, callee};
   }
   if (returnBlockIndex < 0)
     ++rt->callsWithoutReturnBlock;
 
+  ++callee->runs;
+  ++rt->nativeCalls;
   if (returnBlockIndex < 0 || !state.current) {
-    ++callee->runs;
-    ++rt->nativeCalls;
     ++state.depth;
-    Run(*rt, cpu, *callee, startIndex, cycleLimit);
+    RunEntry(*rt, state, cpu, *callee, startIndex, cycleLimit);
     --state.depth;
     return false;
   }
 
   const Runtime::Frame frame{state.current, static_cast<uint32_t>(returnBlockIndex), returnPc};
-  if (state.frames.size() >= kMaxFrames)
-    state.frames.erase(state.frames.begin());
-  state.frames.push_back(frame);
-  const size_t pushed = state.frames.size();
-
-  ++callee->runs;
-  ++rt->nativeCalls;
+  Runtime::FrameStack& frames = state.frames;
+  frames.push_back(frame); // drops the oldest frame of a full stack
+  const size_t pushed = frames.size();
+  const uint32_t outer = frames.Open();
   ++state.depth;
-  Run(*rt, cpu, *callee, startIndex, cycleLimit);
+  RunEntry(*rt, state, cpu, *callee, startIndex, cycleLimit);
   --state.depth;
+  // The frame is still in place when nothing cut the stack below it (or,
+  // after a cut, when the frame in its place is the same).
+  const bool inPlace =
+      frames.size() >= pushed && (frames.Untouched(pushed) || SameFrame(frames[pushed - 1], frame));
+  frames.Close(outer);
 
-  const bool back = !state.resumeEntry && !cpu.delaySlot && !cpu.interruptPending && cpu.cycles < cycleLimit &&
-                    cpu.pc == returnPc && state.frames.size() >= pushed &&
-                    SameFrame(state.frames[pushed - 1], frame) && FrameValid(*rt, state.frames[pushed - 1]);
+  // Each flag on its own: the callee has just stored them a byte at a time.
+  const bool back = !state.resumeEntry && !machine::Flag(cpu.delaySlot) && !machine::Flag(cpu.interruptPending) &&
+                    cpu.cycles < cycleLimit && cpu.pc == returnPc && inPlace && FrameValid(*rt, frame);
   if (!back)
     return false; // the frame stays: the dispatcher takes the caller up at returnPc
-  state.frames.resize(pushed - 1);
+  if (frames.size() == pushed)
+    frames.pop_back();
+  else
+    frames.resize(pushed - 1);
   ++rt->nativeReturns;
   return true;
 }
@@ -235,7 +251,7 @@ void StateLoaded() {
     return;
   for (int c = 0; c < 2; ++c) {
     Runtime::CpuState& state = rt->cpu[c];
-    std::vector<Runtime::Frame>().swap(state.frames);
+    state.frames.Release();
     state.resumeEntry = nullptr;
     state.resumeIndex = 0;
     state.resumePc = 0;

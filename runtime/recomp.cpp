@@ -224,24 +224,6 @@ void TakeSwitches(Runtime& rt) {
 
 } // namespace
 
-RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly) {
-  if ((evenOnly && (address & 1)) || (address & 0xC0000000))
-    return kRegionCount;
-  const uint32_t a = address & 0x07FFFFFF;
-  if (a > 0x05FFFFFF) {
-    offset = address & (kRamSize - 1);
-    return kRegionHigh;
-  }
-  if (a >> 20 == 2) {
-    offset = address & (kRamSize - 1);
-    return kRegionLow;
-  }
-  if (address & 0x07F80000)
-    return kRegionCount;
-  offset = a;
-  return kRegionRom;
-}
-
 void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length) {
   if (!rt.codeTracking || length == 0 || offset < 0 || offset + length > region.size)
     return;
@@ -249,10 +231,11 @@ void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length
   const auto base = reinterpret_cast<uintptr_t>(machine::g_codeBase);
   if (start < base)
     return;
-  const uint64_t first = (start - base) / machine::kCodeLine;
-  const uint64_t last = (start + length - 1 - base) / machine::kCodeLine;
-  for (uint64_t line = first; line <= last && line < rt.codeMap.size(); ++line)
-    rt.codeMap[line] = 1;
+  const uint64_t first = (start - base) / machine::kCodePiece;
+  const uint64_t last = (start + length - 1 - base) / machine::kCodePiece;
+  constexpr uint64_t kPieces = machine::kCodeLine / machine::kCodePiece;
+  for (uint64_t piece = first; piece <= last && piece / kPieces < rt.codeMap.size(); ++piece)
+    rt.codeMap[piece / kPieces] |= static_cast<uint8_t>(1u << (piece % kPieces));
 }
 
 Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* code, uint32_t count,
@@ -276,6 +259,9 @@ Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* cod
     }
     InsertBehindLifts(region, offset / 2 + i, entry);
   }
+  // A new entry can stand in a chain before the one a hint names.
+  for (Runtime::CpuState& state : rt.cpu)
+    state.hints.fill({});
   return first;
 }
 

@@ -4,6 +4,7 @@
 // them. Attach builds it; the dispatcher, the code checks, the block rules and
 // the shut-down reports work on it. Nothing outside the runtime sees it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -107,9 +108,90 @@ struct Runtime {
     uint32_t reportsLeft = 0;
     std::vector<bool> reached; // one bit per instruction word of the routine
   };
+  // A processor's return frames, oldest first, at most kMaxFrames: a ring,
+  // so that a push onto a full stack drops the oldest frame without moving
+  // the others, with a count of frames per return-address key, so that the
+  // dispatcher sees without a search that no frame returns to an address,
+  // and the depth the stack was cut down to while a native call runs, so
+  // that the call sees without reading it back that its frame is in place.
+  // The ring is allocated at the first push.
+  class FrameStack {
+  public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    size_t capacity() const { return ring_ ? kMaxFrames : 0; }
+    const Frame& operator[](size_t i) const { return ring_[(first_ + i) % kMaxFrames]; }
+    const Frame& front() const { return (*this)[0]; }
+    const Frame& back() const { return (*this)[count_ - 1]; }
+    // Whether a frame may return to pc; false means none does.
+    bool MayReturnTo(uint32_t pc) const { return count_ != 0 && perKey_[Key(pc)] != 0; }
+
+    void push_back(const Frame& frame) {
+      if (!ring_)
+        ring_ = std::make_unique<Frame[]>(kMaxFrames);
+      if (count_ == kMaxFrames) {
+        --perKey_[Key(ring_[first_].returnPc)];
+        first_ = (first_ + 1) % kMaxFrames;
+        --count_;
+        lowWater_ = 0; // every frame moved down
+      }
+      ring_[(first_ + count_) % kMaxFrames] = frame;
+      ++count_;
+      ++perKey_[Key(frame.returnPc)];
+    }
+    void pop_back() {
+      --count_;
+      --perKey_[Key(ring_[(first_ + count_) % kMaxFrames].returnPc)];
+      lowWater_ = std::min(lowWater_, count_);
+    }
+    // Keeps the oldest n frames (n at most size()).
+    void resize(size_t n) {
+      for (size_t i = n; i < count_; ++i)
+        --perKey_[Key((*this)[i].returnPc)];
+      count_ = static_cast<uint32_t>(std::min<size_t>(count_, n));
+      lowWater_ = std::min(lowWater_, count_);
+    }
+    // Empties the stack and frees its storage.
+    void Release() {
+      ring_.reset();
+      first_ = count_ = lowWater_ = 0;
+      perKey_.fill(0);
+    }
+
+    // A native call's view of the stack, bracketing its callee's run: Open
+    // right after the call pushed its frame, then Untouched tells whether
+    // every frame up to that one is still where it was, then Close.
+    uint32_t Open() {
+      const uint32_t outer = lowWater_;
+      lowWater_ = count_;
+      return outer;
+    }
+    bool Untouched(size_t pushed) const { return lowWater_ >= pushed; }
+    void Close(uint32_t outer) { lowWater_ = std::min(lowWater_, outer); }
+
+  private:
+    static uint32_t Key(uint32_t pc) { return pc >> 1 & 255; }
+    std::unique_ptr<Frame[]> ring_;
+    uint32_t first_ = 0, count_ = 0;
+    uint32_t lowWater_ = 0; // the fewest frames since the innermost Open
+    std::array<uint16_t, 256> perKey_ = {};
+  };
+  // The callee a guest call to pc selected, reused while the code epoch is
+  // the one it was selected at and no entry was added since (AddBlock forgets
+  // every hint): the chain walk would select it again, from cached verdicts
+  // only. Kept only while those verdicts are cached (code tracking on, no
+  // audit).
+  struct CalleeHint {
+    uint32_t pc = 0;
+    uint32_t startIndex = 0;
+    uint64_t epoch = 0; // below every code epoch: no hint
+    Entry* entry = nullptr;
+  };
+  static constexpr uint32_t kCalleeHints = 64; // per processor, by pc
   // Per-processor call and resume state; index 0 = master, 1 = slave.
   struct CpuState {
-    std::vector<Frame> frames; // oldest first, at most kMaxFrames
+    std::array<CalleeHint, kCalleeHints> hints;
+    FrameStack frames;
     Entry* resumeEntry = nullptr;
     uint32_t resumeIndex = 0;
     uint32_t resumePc = 0;
@@ -179,17 +261,35 @@ extern std::unique_ptr<Runtime> g_rt;
 // Nominal cycles of every opcode, indexed by the big-endian opcode.
 extern uint8_t g_nominal[65536];
 
-// recomp.cpp: regions and entries
 // Routes a guest address to its region (kRegionCount = none) and the offset
 // in it. Cache-through mirrors land on the same region. Addresses with bit 0
 // set have no region unless evenOnly is false.
-RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly = true);
+inline RegionIndex Route(uint32_t address, uint32_t& offset, bool evenOnly = true) {
+  if ((evenOnly && (address & 1)) || (address & 0xC0000000))
+    return kRegionCount;
+  const uint32_t a = address & 0x07FFFFFF;
+  if (a > 0x05FFFFFF) {
+    offset = address & (kRamSize - 1);
+    return kRegionHigh;
+  }
+  if (a >> 20 == 2) {
+    offset = address & (kRamSize - 1);
+    return kRegionLow;
+  }
+  if (address & 0x07F80000)
+    return kRegionCount;
+  offset = a;
+  return kRegionRom;
+}
+
+// recomp.cpp: regions and entries
 // Adds a block of count instructions at offset: one entry per instruction
 // that is no delay slot (slotMask), each chained behind the halfword's
 // rewrite entries. Returns the entry of the first instruction.
 Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* code, uint32_t count,
                 uint64_t slotMask, TranslatedFn handler, TranslatedFn native, bool singleStep);
-// Marks the code-map lines of [offset, offset + length) of a region.
+// Marks the pieces of the code map's lines that [offset, offset + length) of a region
+// touches.
 void MarkCode(Runtime& rt, const Region& region, int64_t offset, uint32_t length);
 
 // code_validation.cpp: whether translations still match memory
@@ -201,8 +301,6 @@ bool RecompareCode(Runtime& rt, Entry& entry, const Region& region, uint32_t off
 // For an inner-block entry at offset: whether its whole function matches,
 // placed so that the entry's block lies at offset.
 bool InnerBlockMatches(Runtime& rt, const Entry& inner, const Region& region, uint32_t offset);
-// Whether the translation a frame or resume point names can be taken up.
-bool FrameValid(Runtime& rt, const Runtime::Frame& frame);
 
 // The cached path of the comparison: while no marked code line was written
 // since the entry's last comparison, its verdict stands.
@@ -210,6 +308,26 @@ inline bool CodeMatches(Runtime& rt, Entry& entry, const Region& region, uint32_
   if (entry.comparedEpoch == machine::g_codeEpoch && rt.codeTracking && !rt.verifyCode)
     return entry.lastValid;
   return RecompareCode(rt, entry, region, offset);
+}
+
+// Whether the translation a frame or resume point names can be taken up: its
+// code, placed so that the frame's block starts at its return address,
+// matches memory in work RAM (never in the ROM).
+inline bool FrameValid(Runtime& rt, const Runtime::Frame& frame) {
+  Entry& entry = *frame.entry;
+  uint32_t start = frame.returnPc;
+  if (entry.function && frame.blockIndex < entry.function->blockCount)
+    start -= static_cast<uint32_t>(entry.function->blocks[frame.blockIndex].offset);
+  if (start >= 0x40000000)
+    return false;
+  RegionIndex r;
+  if ((start & 0x07FFFFFF) > 0x05FFFFFF)
+    r = kRegionHigh;
+  else if ((start >> 20 & 0x7F) == 2)
+    r = kRegionLow;
+  else
+    return false;
+  return CodeMatches(rt, entry, rt.regions[r], start & (kRamSize - 1));
 }
 
 // dispatcher.cpp: the runner both processors call at instruction boundaries

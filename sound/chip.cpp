@@ -66,6 +66,7 @@ void Chip::Reset() {
     slots[i].Reset();
   }
   dsp.Reset();
+  DecodeDspProgram();
   std::fill(std::begin(stack), std::end(stack), 0);
   stackPosition = 0;
   keyOnPending = keyOnExecuting = 0;
@@ -98,6 +99,7 @@ void Chip::Serialize(Archive& archive) {
   } else {
     archive.Value(dsp);
     dsp.soundRam = soundRam;
+    DecodeDspProgram();
   }
   archive.Bytes(stack, sizeof stack);
   archive.Value(stackPosition);

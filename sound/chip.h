@@ -182,6 +182,24 @@ struct Dsp {
   void SetRingBuffer();
 };
 
+// One step of the DSP program with the fields of its MPRO word taken apart,
+// as the step runs them; made when the word is written. IRA becomes the
+// input it selects: MEMS[i], MIXS[i] of the bank the slots do not fill,
+// EXTS[i], or none (INPUTS keeps its value); the one-bit fields are flags.
+struct DspStep {
+  enum Input : uint8_t { kMems, kMixs, kExts, kKeep };
+  enum Flag : uint32_t {
+    kTWT = 1u << 0, kXSEL = 1u << 1, kIWT = 1u << 2, kTABLE = 1u << 3, kMWT = 1u << 4, kMRD = 1u << 5,
+    kEWT = 1u << 6, kADRL = 1u << 7, kFRCL = 1u << 8, kYRL = 1u << 9, kNEGB = 1u << 10, kZERO = 1u << 11,
+    kBSEL = 1u << 12, kNOFL = 1u << 13, kADREB = 1u << 14,
+  };
+  uint32_t flags;
+  Input input;
+  uint8_t inputIndex;
+  uint8_t TRA, TWA, IWA, EWA, COEF, MASA, SHIFT, YSEL, NXADR;
+};
+DspStep DecodeDspStep(uint64_t word);
+
 // Float word of delay memory to 24-bit integer and back.
 uint32_t DspFloatToInt(uint16_t word);
 uint16_t DspIntToFloat(int32_t value);
@@ -231,9 +249,18 @@ public:
   void SignalMainCpu();
   void ExecuteDMA();
 
-  // dsp.cpp: one effect step and the send mix input
-  void Effects();
+  // dsp.cpp: one effect step and the send mix input; the decoded program.
+  // A step past the program's end with no write to finish and no sample to
+  // turn only moves on, here, without a call.
+  void Effects() {
+    if (dsp.step >= dsp.length && !dsp.writePending && dsp.step != 127)
+      ++dsp.step;
+    else
+      EffectStep();
+  }
+  void EffectStep();
   void SendMix(const Slot& slot);
+  void DecodeDspProgram();
 
   SampleSink sampleSink;   // installed by the front end
   LevelSink levelSink;     // 68000 interrupt level, installed by the machine
@@ -283,6 +310,9 @@ public:
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
   SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
+  // dsp.MPRO decoded step by step: host state, made again whenever a word of
+  // MPRO changes (a register write, a reset, a state load).
+  std::array<DspStep, 128> dspSteps = {};
 };
 
 // Counted whenever the CD input reaches the effect send of slots 16 and 17.

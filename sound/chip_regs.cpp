@@ -225,6 +225,7 @@ void Chip::Write(uint32_t address, uint16_t value, bool word) {
     uint64_t& e = d.MPRO[step];
     const uint16_t merged = merge(static_cast<uint16_t>(e >> shift));
     e = (e & ~(uint64_t{0xFFFF} << shift)) | uint64_t{merged} << shift;
+    dspSteps[step] = DecodeDspStep(e);
     d.UpdateProgramLength(step);
   } else if (a >= 0xC00 && a < 0xE00) {
     WriteSplit24(d.TEMP[(a >> 2) & 127], a, v, lanes);

@@ -1,5 +1,6 @@
-// The effect DSP: program upload, one microprogram step per call (128 per
-// sample), its delay memory in sound RAM, and the slots' send mix into it.
+// The effect DSP: program upload and its decoding, one microprogram step per
+// call (128 per sample), its delay memory in sound RAM, and the slots' send
+// mix into it.
 
 #include <algorithm>
 #include <bit>
@@ -30,79 +31,62 @@ void CompleteWrite(Dsp& d) {
   d.writePending = 0;
 }
 
-void RunStep(Dsp& d, uint64_t i) {
-  const uint32_t TRA = i >> 56 & 0x7F;
-  const bool TWT = i >> 55 & 1;
-  const uint32_t TWA = i >> 48 & 0x7F;
-  const bool XSEL = i >> 47 & 1;
-  const uint32_t YSEL = i >> 45 & 3;
-  const uint32_t IRA = i >> 38 & 0x3F;
-  const bool IWT = i >> 37 & 1;
-  const uint32_t IWA = i >> 32 & 0x1F;
-  const bool TABLE = i >> 31 & 1;
-  const bool MWT = i >> 30 & 1;
-  const bool MRD = i >> 29 & 1;
-  const bool EWT = i >> 28 & 1;
-  const uint32_t EWA = i >> 24 & 15;
-  const bool ADRL = i >> 23 & 1;
-  const bool FRCL = i >> 22 & 1;
-  const uint32_t SHIFT = i >> 20 & 3;
-  const bool YRL = i >> 19 & 1;
-  const bool NEGB = i >> 18 & 1;
-  const bool ZERO = i >> 17 & 1;
-  const bool BSEL = i >> 16 & 1;
-  const uint32_t COEF = i >> 9 & 0x3F;
-  const bool NOFL = i >> 8 & 1;
-  const uint32_t MASA = i >> 2 & 0x1F;
-  const bool ADREB = i >> 1 & 1;
-  const uint32_t NXADR = i & 1;
+// One step as the decoded word asks. The fields are read from the step as
+// they are needed: copying them all out first costs more than the step.
+void RunStep(Dsp& d, const DspStep& st) {
+  const uint32_t f = st.flags;
+  int32_t inputs = d.INPUTS;
+  switch (st.input) {
+  case DspStep::kMems: inputs = d.MEMS[st.inputIndex]; break;
+  case DspStep::kMixs:
+    inputs = static_cast<int32_t>(static_cast<uint32_t>(d.MIXS[(st.inputIndex | d.bank) ^ 16]) << 4);
+    break;
+  case DspStep::kExts: inputs = d.EXTS[st.inputIndex] * 256; break;
+  default: break;
+  }
+  d.INPUTS = inputs;
 
-  if (IRA < 32)
-    d.INPUTS = d.MEMS[IRA];
-  else if (IRA < 48)
-    d.INPUTS = static_cast<int32_t>(static_cast<uint32_t>(d.MIXS[((IRA & 15) | d.bank) ^ 16]) << 4);
-  else if (IRA < 50)
-    d.INPUTS = d.EXTS[IRA & 1] * 256;
-
-  const int32_t T = d.TEMP[(TRA + d.MDEC_CT) & 127];
-  const int32_t X = XSEL ? d.INPUTS : T;
+  const uint16_t mdec = d.MDEC_CT;
+  const int32_t T = d.TEMP[(st.TRA + mdec) & 127];
+  const int32_t X = (f & DspStep::kXSEL) ? inputs : T;
 
   uint32_t y = 0;
-  switch (YSEL) {
+  switch (st.YSEL) {
   case 0: y = d.FRC & 0x1FFF; break;
-  case 1: y = d.COEF[COEF] & 0x1FFF; break;
+  case 1: y = d.COEF[st.COEF] & 0x1FFF; break;
   case 2: y = (d.Y >> 11) & 0x1FFF; break;
   default: y = (d.Y & 0xFFFF) >> 4; break;
   }
   const int32_t Y = SignExtend(y, 13);
-  if (YRL)
-    d.Y = static_cast<uint32_t>(d.INPUTS) & 0xFFFFFF;
+  if (f & DspStep::kYRL)
+    d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
-  int32_t S = SignExtend(d.ACC, 26);
-  if (SHIFT == 1 || SHIFT == 2)
+  const uint32_t acc = d.ACC;
+  int32_t S = SignExtend(acc, 26);
+  if (st.SHIFT == 1 || st.SHIFT == 2)
     S *= 2;
-  if (SHIFT < 2)
+  if (st.SHIFT < 2)
     S = std::clamp(S, -0x800000, 0x7FFFFF);
   else
     S = SignExtend(static_cast<uint32_t>(S), 24);
 
-  if (FRCL)
-    d.FRC = static_cast<uint16_t>(SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
+  if (f & DspStep::kFRCL)
+    d.FRC = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
 
   int64_t B = 0;
-  if (!ZERO) {
-    B = BSEL ? static_cast<int64_t>(d.ACC) : T;
-    if (NEGB)
+  if (!(f & DspStep::kZERO)) {
+    B = (f & DspStep::kBSEL) ? static_cast<int64_t>(acc) : T;
+    if (f & DspStep::kNEGB)
       B = -B;
   }
   d.ACC = static_cast<uint32_t>(B + ((static_cast<int64_t>(X) * Y) >> 12)) & 0x3FFFFFF;
 
-  if (EWT)
-    d.EFREG[EWA] = static_cast<int16_t>(S >> 8);
-  if (TWT)
-    d.TEMP[(TWA + d.MDEC_CT) & 127] = S;
-  if (IWT)
-    d.MEMS[IWA] = SignExtend(d.memValue, 24);
+  if (f & DspStep::kEWT)
+    d.EFREG[st.EWA] = static_cast<int16_t>(S >> 8);
+  if (f & DspStep::kTWT)
+    d.TEMP[(st.TWA + mdec) & 127] = S;
+  if (f & DspStep::kIWT)
+    d.MEMS[st.IWA] = SignExtend(d.memValue, 24);
 
   // The access issued by the previous step completes now.
   if (d.readPending) {
@@ -114,26 +98,48 @@ void RunStep(Dsp& d, uint64_t i) {
     CompleteWrite(d);
   }
 
-  uint16_t a = static_cast<uint16_t>(d.MADRS[MASA] + NXADR);
-  if (ADREB)
+  uint16_t a = static_cast<uint16_t>(d.MADRS[st.MASA] + st.NXADR);
+  if (f & DspStep::kADREB)
     a = static_cast<uint16_t>(a + SignExtend(d.ADRS, 12));
-  if (!TABLE)
-    a = static_cast<uint16_t>((a + d.MDEC_CT) & d.rblMask);
+  if (!(f & DspStep::kTABLE))
+    a = static_cast<uint16_t>((a + mdec) & d.rblMask);
   d.address = (a + d.rbpBase) & 0x7FFFF;
 
-  if (MRD) {
+  if (f & DspStep::kMRD) {
     d.readPending = 1;
-    d.readNofl = NOFL;
+    d.readNofl = (f & DspStep::kNOFL) != 0;
   }
-  if (MWT) {
+  if (f & DspStep::kMWT) {
     d.writePending = 1;
-    d.writeValue = NOFL ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
+    d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
   }
-  if (ADRL)
-    d.ADRS = static_cast<uint16_t>(SHIFT == 3 ? (S >> 12) & 0xFFF : (d.INPUTS >> 16) & 0xFFF);
+  if (f & DspStep::kADRL)
+    d.ADRS = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
 }
 
 } // namespace
+
+DspStep DecodeDspStep(uint64_t i) {
+  DspStep s;
+  auto bit = [i](unsigned at, DspStep::Flag flag) { return (i >> at & 1) ? static_cast<uint32_t>(flag) : 0u; };
+  s.flags = bit(55, DspStep::kTWT) | bit(47, DspStep::kXSEL) | bit(37, DspStep::kIWT) | bit(31, DspStep::kTABLE) |
+            bit(30, DspStep::kMWT) | bit(29, DspStep::kMRD) | bit(28, DspStep::kEWT) | bit(23, DspStep::kADRL) |
+            bit(22, DspStep::kFRCL) | bit(19, DspStep::kYRL) | bit(18, DspStep::kNEGB) | bit(17, DspStep::kZERO) |
+            bit(16, DspStep::kBSEL) | bit(8, DspStep::kNOFL) | bit(1, DspStep::kADREB);
+  const uint32_t IRA = i >> 38 & 0x3F;
+  s.input = IRA < 32 ? DspStep::kMems : IRA < 48 ? DspStep::kMixs : IRA < 50 ? DspStep::kExts : DspStep::kKeep;
+  s.inputIndex = static_cast<uint8_t>(IRA < 32 ? IRA : IRA < 48 ? IRA & 15 : IRA & 1);
+  s.TRA = i >> 56 & 0x7F;
+  s.TWA = i >> 48 & 0x7F;
+  s.IWA = i >> 32 & 0x1F;
+  s.EWA = i >> 24 & 15;
+  s.COEF = i >> 9 & 0x3F;
+  s.MASA = i >> 2 & 0x1F;
+  s.SHIFT = i >> 20 & 3;
+  s.YSEL = i >> 45 & 3;
+  s.NXADR = i & 1;
+  return s;
+}
 
 uint32_t DspFloatToInt(uint16_t w) {
   const int32_t sign = (w & 0x8000) ? static_cast<int32_t>(0xC0000000u) : 0;
@@ -183,14 +189,14 @@ void Dsp::UpdateProgramLength(uint8_t written) {
     ++length;
 }
 
-void Chip::Effects() {
+void Chip::EffectStep() {
   Dsp& d = dsp;
   const uint8_t current = d.step;
   if (current >= d.length) {
     if (d.writePending)
       CompleteWrite(d);
   } else {
-    RunStep(d, d.MPRO[current]);
+    RunStep(d, dspSteps[current]);
   }
   if (current == 127) {
     d.step = 0;
@@ -200,6 +206,11 @@ void Chip::Effects() {
   } else {
     d.step = static_cast<uint8_t>(current + 1);
   }
+}
+
+void Chip::DecodeDspProgram() {
+  for (uint32_t k = 0; k < 128; ++k)
+    dspSteps[k] = DecodeDspStep(dsp.MPRO[k]);
 }
 
 void Chip::SendMix(const Slot& s) {

@@ -37,23 +37,23 @@ constexpr std::array<EnvelopeRate, 64> BuildRates() {
 }
 
 // Key rate scaling as the envelope applies it: a negative sum counts as 0.
-uint32_t ScaledRate(const Slot& s) {
+inline uint32_t ScaledRate(const Slot& s) {
   if (s.KRS == 15)
     return s.egRate;
   return s.egRate + static_cast<uint32_t>(std::clamp(s.KRS + s.OCT, 0, 15));
 }
 
 // The interpolation fraction runs backwards while the slot plays in reverse.
-uint32_t Fraction(const Slot& s) { return (s.reverse ? ~s.phase : s.phase) >> 8; }
+inline uint32_t Fraction(const Slot& s) { return (s.reverse ? ~s.phase : s.phase) >> 8; }
 
 // A 17-bit signed sample offset from SA.
-int32_t SampleOffset(const Slot& s, uint16_t base) {
+inline int32_t SampleOffset(const Slot& s, uint16_t base) {
   const uint32_t carry = ((Fraction(s) & 63) + ((static_cast<uint32_t>(s.modulation) * 2) & 0x3E)) >> 6;
   const uint32_t offset = (base + static_cast<uint32_t>(s.modulation >> 5) + carry) & s.offsetMask;
   return static_cast<int32_t>(offset << 15) >> 15;
 }
 
-int16_t ReadSample(const uint8_t* ram, const Slot& s, int32_t offset) {
+inline int16_t ReadSample(const uint8_t* ram, const Slot& s, int32_t offset) {
   uint16_t raw;
   if (s.PCM8B) {
     const int8_t byte = static_cast<int8_t>(ram[(s.SA + static_cast<uint32_t>(offset)) & 0x7FFFF]);

@@ -37,6 +37,122 @@ void ConsumeLineScroll(const LayerRegs& l, NormalLineState& state, const uint8_t
   state.lineScrollAddress = address;
 }
 
+// The dots of a bitmap layer's line, for one colour count.
+template <uint32_t Colors>
+void BitmapDots(const LineContext& context, LayerLine& out, const uint8_t* mask, uint32_t dots, uint32_t h,
+                uint32_t zoom, uint32_t y) {
+  const LayerRegs& l = context.l;
+  const uint32_t row = (y & (l.bitmapHeight - 1)) * l.bitmapWidth;
+  const uint32_t codeBase = BitmapCodeBase(l);
+  const uint32_t special = Colors >= 3 ? 0 : l.bitmapPriority;
+  for (uint32_t i = 0; i < dots; ++i, h += zoom) {
+    if (Hidden(mask, out, i))
+      continue;
+    const uint32_t x = h >> 8;
+    const uint32_t index = row + (x & (l.bitmapWidth - 1));
+    const uint32_t address = (l.mapOffset + DotOffsetOf<Colors>(index)) & kVramMask;
+    const uint32_t bank = VramBank(address);
+    uint32_t raw = 0, base = 0;
+    if (l.charAccess[bank]) {
+      const uint32_t at = (((address & ~7u) + l.charDelay[bank]) & 0x7FFF8) | (address & 7);
+      raw = ReadDotOf<Colors>(context.vram, at, x & 1);
+      base = codeBase;
+    }
+    ShadeDotOf<Colors>(context, raw, base, special, out.color[i], out.priority[i]);
+  }
+}
+
+// The dots of a cell layer's line, for one colour count. The plane, the
+// pattern name and the character row are worked out once per cell, when a
+// dot lands in another cell than the dot before it (the cell of the source
+// dot x, and of x moved by the plane's character delay); the dots of one
+// cell only pick their columns, and at unit zoom the dots that follow in the
+// same cell are drawn straight on. The name cache goes through the same
+// changes as if each dot looked it up.
+template <uint32_t Colors>
+void CellDots(const LineContext& context, CellCache& cache, LayerLine& out, const uint8_t* mask, uint32_t dots,
+              uint32_t h, uint32_t zoom, uint32_t y) {
+  const LayerRegs& l = context.l;
+  const uint8_t* vram = context.vram;
+  const uint32_t c = l.charSize;
+  const uint32_t cellIndex = 2 * c + l.twoWordNames;
+  const uint32_t rowKey = (((y >> 3) & 63) >> c) * (64 >> c);
+  const uint32_t pageRow = 2 * ((y >> 9) & l.planeTall);
+  const uint32_t planeRow = 2 * ((y >> (9 + l.planeTall)) & 1);
+
+  // The plane of the current source cell.
+  uint32_t sourceCell = ~0u, planeAddress = 0, delay = 0;
+  bool late = false;
+  // The current character cell and what its dots share. A cell's row of
+  // dots lies in one piece of VRAM, aligned to its size, so it lies in one
+  // bank and never wraps: whether the layer may read it is one question.
+  uint32_t cell = ~0u, rowAddress = 0, flip = 0, codeBase = 0;
+  uint8_t special = 0;
+  bool readable = false;
+
+  for (uint32_t i = 0; i < dots;) {
+    if (Hidden(mask, out, i)) {
+      ++i;
+      h += zoom;
+      continue;
+    }
+    const uint32_t x = h >> 8;
+    bool moved = false;
+    if (x >> 3 != sourceCell) {
+      sourceCell = x >> 3;
+      planeAddress = l.planeAddress[planeRow + ((x >> (9 + l.planeWide)) & 1)] & kVramMask;
+      const uint32_t planeBank = VramBank(planeAddress);
+      delay = l.charDelay[planeBank];
+      late = l.nameLate[planeBank];
+      moved = true;
+    }
+    const uint32_t xd = x + delay;
+    if (moved || xd >> 3 != cell) {
+      cell = xd >> 3;
+      const int32_t key = static_cast<int32_t>(rowKey + (((xd >> 3) & 63) >> c));
+      if (key != cache.key) {
+        cache.key = key;
+        cache.half = 255;
+        const uint32_t pageOffset = (((xd >> 9) & l.planeWide) | pageRow) << kPageBytesShift[cellIndex];
+        const uint32_t address =
+            (planeAddress + pageOffset + static_cast<uint32_t>(key) * (l.twoWordNames ? 4 : 2)) & kVramMask;
+        const PatternName fresh = FetchName(l, vram, address);
+        cache.current = late ? cache.fetched : fresh;
+        cache.fetched = fresh;
+      }
+      // A late name for a 2x2 character arrives by its right half.
+      if (c && late) {
+        const uint8_t half = xd >> 3 & 1;
+        if (half != cache.half) {
+          cache.half = half;
+          if (half)
+            cache.current = cache.fetched;
+        }
+      }
+      const PatternName& name = cache.current;
+      flip = name.flipH ? 7 : 0;
+      const uint32_t row = (y & 7) ^ (name.flipV ? 7 : 0);
+      const uint32_t subCell = c ? ((2 * ((y >> 3) & 1) + ((xd >> 3) & 1)) ^ (name.flipH | name.flipV << 1)) : 0;
+      rowAddress = ((name.character + subCell * kCellStep[Colors]) * 32 + DotOffsetOf<Colors>(row * 8)) & kVramMask;
+      readable = name.readable && l.charAccess[VramBank(rowAddress)];
+      codeBase = readable ? CellCodeBaseOf<Colors>(name.palette) : 0;
+      special = name.special;
+    }
+    // At unit zoom the next dots are the next columns, to the end of the
+    // cell (of both cells, should the delay not be a whole cell).
+    const uint32_t run = zoom == 0x100 ? std::min({8 - (x & 7), 8 - (xd & 7), dots - i}) : 1;
+    for (uint32_t k = 0; k < run; ++k) {
+      if (k && Hidden(mask, out, i + k))
+        continue;
+      const uint32_t column = ((xd + k) & 7) ^ flip;
+      const uint32_t raw = readable ? ReadDotOf<Colors>(vram, rowAddress + DotOffsetOf<Colors>(column), column & 1) : 0;
+      ShadeDotOf<Colors>(context, raw, codeBase, special, out.color[i + k], out.priority[i + k]);
+    }
+    i += run;
+    h += run * zoom;
+  }
+}
+
 } // namespace
 
 PatternName DecodeName(const LayerRegs& l, uint32_t value, bool readable) {
@@ -133,63 +249,12 @@ bool Renderer::NormalLine(uint32_t layer, int yOffset) {
   const uint8_t* vram = memory.vdp2Ram;
   const LineContext context{l, vram, memory.colorRam, vdp2.colorRamMode, vdp2.specialCodes + 8 * l.specialCodeSet};
 
-  if (l.bitmap) {
-    const uint32_t row = (y & (l.bitmapHeight - 1)) * l.bitmapWidth;
-    const uint32_t codeBase = BitmapCodeBase(l);
-    const uint32_t special = l.colors >= 3 ? 0 : l.bitmapPriority;
-    for (uint32_t i = 0; i < dots; ++i, h += zoom) {
-      if (Hidden(mask, out, i))
-        continue;
-      const uint32_t x = h >> 8;
-      const uint32_t index = row + (x & (l.bitmapWidth - 1));
-      const uint32_t address = (l.mapOffset + DotOffset(l.colors, index)) & kVramMask;
-      const uint32_t bank = VramBank(address);
-      uint32_t raw = 0, base = 0;
-      if (l.charAccess[bank]) {
-        const uint32_t at = (((address & ~7u) + l.charDelay[bank]) & 0x7FFF8) | (address & 7);
-        raw = ReadDot(vram, l.colors, at, x & 1);
-        base = codeBase;
-      }
-      ShadeDot(context, raw, base, special, out.color[i], out.priority[i]);
-    }
-    return true;
-  }
-
-  const uint32_t c = l.charSize;
-  const uint32_t cellIndex = 2 * c + l.twoWordNames;
-  const uint32_t rowKey = (((y >> 3) & 63) >> c) * (64 >> c);
-  const uint32_t pageRow = 2 * ((y >> 9) & l.planeTall);
-  const uint32_t planeRow = 2 * ((y >> (9 + l.planeTall)) & 1);
-  CellCache& cache = cellCaches[2 + layer];
-  for (uint32_t i = 0; i < dots; ++i, h += zoom) {
-    if (Hidden(mask, out, i))
-      continue;
-    const uint32_t x = h >> 8;
-    const uint32_t planeAddress = l.planeAddress[planeRow + ((x >> (9 + l.planeWide)) & 1)] & kVramMask;
-    const uint32_t planeBank = VramBank(planeAddress);
-    const uint32_t xd = x + l.charDelay[planeBank];
-    const int32_t key = static_cast<int32_t>(rowKey + ((((xd >> 3) & 63)) >> c));
-    const bool late = l.nameLate[planeBank];
-    if (key != cache.key) {
-      cache.key = key;
-      cache.half = 255;
-      const uint32_t pageOffset = (((xd >> 9) & l.planeWide) | pageRow) << kPageBytesShift[cellIndex];
-      const uint32_t address = (planeAddress + pageOffset + static_cast<uint32_t>(key) * (l.twoWordNames ? 4 : 2)) & kVramMask;
-      const PatternName fresh = FetchName(l, vram, address);
-      cache.current = late ? cache.fetched : fresh;
-      cache.fetched = fresh;
-    }
-    // A late name for a 2x2 character arrives by its right half.
-    if (c && late) {
-      const uint8_t half = xd >> 3 & 1;
-      if (half != cache.half) {
-        cache.half = half;
-        if (half)
-          cache.current = cache.fetched;
-      }
-    }
-    ShadeCellDot(context, cache.current, xd, y, out.color[i], out.priority[i]);
-  }
+  if (l.bitmap)
+    ByColorCount(l.colors, [&](auto k) { BitmapDots<decltype(k)::value>(context, out, mask, dots, h, zoom, y); });
+  else
+    ByColorCount(l.colors, [&](auto k) {
+      CellDots<decltype(k)::value>(context, cellCaches[2 + layer], out, mask, dots, h, zoom, y);
+    });
   return true;
 }
 

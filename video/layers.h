@@ -4,6 +4,7 @@
 // windows.cpp (window masks), as renderer operations.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "video/regs.h"
 
@@ -83,34 +84,46 @@ struct LineContext {
   const uint8_t* specialCodes; // the layer's code set
 };
 
+// The dot helpers come in two forms: for a colour count fixed at compile
+// time (the line loops, which pick it once per line) and for the layer's
+// own count. ByColorCount calls visit with the count as a compile-time
+// constant (std::integral_constant); counts above 4 do not occur.
+template <typename Visit>
+inline decltype(auto) ByColorCount(uint32_t colors, Visit&& visit) {
+  switch (colors) {
+  case 0: return visit(std::integral_constant<uint32_t, 0>{});
+  case 1: return visit(std::integral_constant<uint32_t, 1>{});
+  case 2: return visit(std::integral_constant<uint32_t, 2>{});
+  case 3: return visit(std::integral_constant<uint32_t, 3>{});
+  default: return visit(std::integral_constant<uint32_t, 4>{});
+  }
+}
+
 // Colour and priority of one dot from its raw data (a nibble, byte, word or
 // long by colour count) and the palette bits above it. Unreadable data comes
 // in as 0 with no palette bits.
-inline void ShadeDot(const LineContext& c, uint32_t raw, uint32_t codeBase, uint32_t special, uint32_t& color,
-                     uint8_t& priority) {
+template <uint32_t Colors>
+inline void ShadeDotOf(const LineContext& c, uint32_t raw, uint32_t codeBase, uint32_t special, uint32_t& color,
+                       uint8_t& priority) {
   const LayerRegs& l = c.l;
   uint32_t data = 0;
   auto clear = [&] {
     color = 0;
     priority = 0;
   };
-  switch (l.colors) {
-  case 3:
+  if constexpr (Colors == 3) {
     if (l.transparent && !(raw & 0x8000))
       return clear();
     color = WidenRgb555(raw);
-    break;
-  case 4:
+  } else if constexpr (Colors == 4) {
     if (l.transparent && !(raw >> 31))
       return clear();
     color = raw;
-    break;
-  default:
-    data = l.colors == 2 ? raw & 0x7FF : raw;
+  } else {
+    data = Colors == 2 ? raw & 0x7FF : raw;
     if (l.transparent && data == 0)
       return clear();
     color = PaletteColor(c.colorRam, c.colorRamMode, (codeBase | data) + l.colorRamOffset);
-    break;
   }
   uint32_t p = l.priority;
   if (l.specialPriorityMode == 1)
@@ -120,23 +133,36 @@ inline void ShadeDot(const LineContext& c, uint32_t raw, uint32_t codeBase, uint
   priority = static_cast<uint8_t>(p);
 }
 
+inline void ShadeDot(const LineContext& c, uint32_t raw, uint32_t codeBase, uint32_t special, uint32_t& color,
+                     uint8_t& priority) {
+  ByColorCount(c.l.colors, [&](auto k) { ShadeDotOf<decltype(k)::value>(c, raw, codeBase, special, color, priority); });
+}
+
 // The dot data at a character or bitmap byte address; `address` is in range.
-inline uint32_t ReadDot(const uint8_t* vram, uint32_t colors, uint32_t address, bool lowNibble) {
-  switch (colors) {
-  case 0:
+template <uint32_t Colors>
+inline uint32_t ReadDotOf(const uint8_t* vram, uint32_t address, bool lowNibble) {
+  if constexpr (Colors == 0)
     return lowNibble ? vram[address] & 0xF : vram[address] >> 4;
-  case 1:
+  else if constexpr (Colors == 1)
     return vram[address];
-  case 4:
+  else if constexpr (Colors == 4)
     return Load32(vram + (address & 0x7FFFC));
-  default:
+  else
     return Load16(vram + (address & 0x7FFFE));
-  }
+}
+
+inline uint32_t ReadDot(const uint8_t* vram, uint32_t colors, uint32_t address, bool lowNibble) {
+  return ByColorCount(colors, [&](auto k) { return ReadDotOf<decltype(k)::value>(vram, address, lowNibble); });
 }
 
 // Bytes from the start of a character or bitmap to its dot `index`.
+template <uint32_t Colors>
+inline uint32_t DotOffsetOf(uint32_t index) {
+  return Colors == 0 ? index / 2 : Colors == 1 ? index : Colors == 4 ? 4 * index : 2 * index;
+}
+
 inline uint32_t DotOffset(uint32_t colors, uint32_t index) {
-  return colors == 0 ? index / 2 : colors == 1 ? index : colors == 4 ? 4 * index : 2 * index;
+  return ByColorCount(colors, [&](auto k) { return DotOffsetOf<decltype(k)::value>(index); });
 }
 
 // The palette bits a bitmap layer puts above its dot data.
@@ -145,8 +171,13 @@ inline uint32_t BitmapCodeBase(const LayerRegs& l) {
 }
 
 // The palette bits a pattern name puts above its character's dot data.
+template <uint32_t Colors>
+inline uint32_t CellCodeBaseOf(uint32_t palette) {
+  return Colors == 0 ? palette << 4 : Colors == 1 ? ((palette >> 4) << 8) & 0x700 : 0;
+}
+
 inline uint32_t CellCodeBase(uint32_t colors, uint32_t palette) {
-  return colors == 0 ? palette << 4 : colors == 1 ? ((palette >> 4) << 8) & 0x700 : 0;
+  return ByColorCount(colors, [&](auto k) { return CellCodeBaseOf<decltype(k)::value>(palette); });
 }
 
 // VRAM byte address of dot (x, y) of the character a pattern name gives,

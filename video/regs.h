@@ -23,9 +23,23 @@ constexpr uint32_t kVramMask = 0x7FFFF;
 inline uint32_t VramBank(uint32_t address) { return address >> 17 & 3; }
 
 // A 15-bit console colour in the picture format, bit 31 = the colour's MSB.
-inline uint32_t WidenRgb555(uint32_t c) {
+// Every bit of the colour lands in a place of its own, so the picture value
+// is the sum of what its two bytes give, taken from two tables.
+constexpr uint32_t WidenRgb555Bits(uint32_t c) {
   return (c & 0x1F) << 3 | (c >> 5 & 0x1F) << 11 | (c >> 10 & 0x1F) << 19 | (c & 0x8000) << 16;
 }
+struct WidenTables {
+  uint32_t low[256], high[256];
+};
+inline constexpr WidenTables kWidenTables = [] {
+  WidenTables t{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    t.low[b] = WidenRgb555Bits(b);
+    t.high[b] = WidenRgb555Bits(b << 8);
+  }
+  return t;
+}();
+inline uint32_t WidenRgb555(uint32_t c) { return kWidenTables.low[c & 0xFF] | kWidenTables.high[c >> 8 & 0xFF]; }
 
 // Colour RAM entry `index` as a dot colour: modes 0 and 1 a 16-bit entry
 // (1,024 or 2,048 of them), modes 2 and 3 a 32-bit colour whose high half is

@@ -1,6 +1,7 @@
 // Sound chip speed: all 32 slots keyed and looping, with both LFOs, the
-// envelope and a full 128-step DSP program. The machine needs 44,100
-// samples (1,411,200 steps) per second of machine time.
+// envelope and a full 128-step DSP program, or with the DSP program cleared.
+// The machine needs 44,100 samples (1,411,200 steps) per second of machine
+// time; "realtime" is how many times faster than that one core runs it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,11 @@ namespace {
 
 using vantor::sound::Chip;
 
+constexpr double kSampleRate = 44100.0;
+
+// range(0): 1 with the DSP program, 0 without.
 void BM_ChipSampleAllSlots(benchmark::State& state) {
+  const bool withDsp = state.range(0) != 0;
   std::vector<uint8_t> ram(512 << 10);
   for (size_t i = 0; i < ram.size(); ++i)
     ram[i] = static_cast<uint8_t>(i * 37 + (i >> 9));
@@ -36,7 +41,7 @@ void BM_ChipSampleAllSlots(benchmark::State& state) {
     reg(base + 22, static_cast<uint16_t>(6 << 13 | (s & 31) << 8 | 3 << 5 | 7));
     reg(base, static_cast<uint16_t>(0x0800 | (s & 3) << 5 | (s & 1) << 4));
   }
-  for (uint32_t step = 0; step < 128; ++step) {
+  for (uint32_t step = 0; withDsp && step < 128; ++step) {
     const uint64_t op = uint64_t{step} << 56 | uint64_t{step & 31} << 38 | 1ull << 45 | 1ull << 29 |
                         uint64_t{step & 15} << 24 | 1ull << 28 | uint64_t{step & 63} << 9;
     for (uint32_t w = 0; w < 4; ++w)
@@ -50,8 +55,10 @@ void BM_ChipSampleAllSlots(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["samples_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / kSampleRate, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ChipSampleAllSlots);
+BENCHMARK(BM_ChipSampleAllSlots)->ArgName("dsp")->Arg(1)->Arg(0);
 
 } // namespace
 

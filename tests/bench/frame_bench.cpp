@@ -1,9 +1,10 @@
-// Whole-frame speed of the compiled-style guest (pipeline_compiled): the
-// game program's front end runs it headless from its test disc, with the
-// translations the pipeline made of it, for a few thousand frames in each
-// run mode, one after the other in this process. Prints frames per second
-// per mode, native over interp, guest instructions per second and the
-// translated share of block runs.
+// Whole-frame speed of a guest (FRAME_BENCH_GUEST): the game program's front
+// end runs it headless from its test disc, with the translations the build
+// made of it, for a few thousand frames in each run mode, one after the
+// other in this process. Prints frames per second per mode, native over
+// interp, guest instructions per second and the translated share of block
+// runs. Built as frame_bench for the compiled-style guest and as
+// interp_frame_bench for the interpreter benchmark's guest.
 //
 //   frame_bench [frames [mode ...]]    (modes: interp free native, the default)
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   if (argc > 2)
     modes.assign(argv + 2, argv + argc);
   const double perFrame = InstructionsPerFrame(frames < 300 ? frames : 300);
-  std::printf("compiled-style guest, %llu frames headless, %.0f guest instructions a frame (interpreter pass)\n",
+  std::printf("%s, %llu frames headless, %.0f guest instructions a frame (interpreter pass)\n", FRAME_BENCH_GUEST,
               static_cast<unsigned long long>(frames), perFrame);
   double interpFps = 0, nativeFps = 0;
   for (const std::string& mode : modes) {

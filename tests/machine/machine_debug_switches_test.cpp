@@ -46,4 +46,43 @@ TEST(DebugSwitches, WatchWriteReportsThe32BitWritesToOneAddress) {
       "^write 26001000 = 0000CAFE at PC 06004000 PR 06004100\n$");
 }
 
+// The same switches see the stores of interpreted code, which reach work
+// RAM through the interpreter's own fast path: a MOV.L R0,@R1 to the
+// watched address, then a loop on itself.
+void RunStoreLoop(Machine& m, uint32_t target, uint32_t value) {
+  const uint8_t code[] = {
+      0xD1, 0x01, // mov.l @(1,pc),r1 (the long word at 06004008)
+      0x21, 0x02, // mov.l r0,@r1
+      0xAF, 0xFE, // bra itself
+      0x00, 0x09, // nop
+      static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16), static_cast<uint8_t>(target >> 8),
+      static_cast<uint8_t>(target),
+  };
+  for (size_t i = 0; i < sizeof code; ++i)
+    m.ramHigh[0x4000 + i] = code[i];
+  m.master.pc = 0x06004000;
+  m.master.pr = 0x06004100;
+  m.master.r[0] = value;
+  m.master.Advance(40, 0);
+}
+
+TEST(DebugSwitches, InterpretedStoresAreCountedAndWatched) {
+  ExpectOutput(
+      "VANTOR_WRITERS", "6001000-6001010",
+      [] {
+        auto m = std::make_unique<Machine>();
+        m->Reset(true);
+        RunStoreLoop(*m, 0x26001008, 1);
+      },
+      "^writer M 06004002: 1\n$");
+  ExpectOutput(
+      "VANTOR_WATCH_WRITE", "6001000",
+      [] {
+        auto m = std::make_unique<Machine>();
+        m->Reset(true);
+        RunStoreLoop(*m, 0x06001000, 0xCAFE);
+      },
+      "^write 06001000 = 0000CAFE at PC 06004002 PR 06004100\n$");
+}
+
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(Guests, StoresIntoCodeLinesRaiseTheEpoch) {
     SCOPED_TRACE(c.name);
     std::fill(map.begin(), map.end(), 0);
     for (uint32_t address : c.marked)
-      map[(address & 0xFFFFF) / 64] = 1;
+      map[(address & 0xFFFFF) / 64] = kWholeCodeLine;
     g_codeBase = m().ramHigh;
     g_codeSize = 1 << 20;
     g_codeMap = map.data();

@@ -31,7 +31,7 @@ protected:
   void Watch(uint8_t* ram, std::initializer_list<uint32_t> codeOffsets) {
     map.assign((1 << 20) / 64, 0);
     for (uint32_t offset : codeOffsets)
-      map[offset / 64] = 1;
+      map[offset / 64] = kWholeCodeLine;
     g_codeBase = ram;
     g_codeSize = 1 << 20;
     g_codeMap = map.data();
@@ -89,6 +89,30 @@ TEST_F(MemoryTracking, WritesIntoCodeLinesOfHighRamRaiseTheEpoch) {
   ExpectEpochRaises(m().master, cases);
 }
 
+// A line whose code fills only some of its 8-byte pieces: data beside the
+// code is written freely, every unit that lands in a code piece still
+// raises the epoch, through the processor and through the bus alike.
+TEST_F(MemoryTracking, OnlyTheCodePiecesOfALineRaiseTheEpoch) {
+  Watch(m().ramHigh, {});
+  map[0x4000 / 64] = 0x81; // bytes 0-7 and 56-63
+  const EpochCase cases[] = {
+      {"first piece, first byte", 0x06004000, 1, 1},
+      {"first piece, last long word", 0x06004004, 4, 1},
+      {"second piece", 0x06004008, 2, 0},
+      {"middle of the line", 0x06004020, 4, 0},
+      {"last byte before the last piece", 0x06004037, 1, 0},
+      {"last piece", 0x06004038, 2, 1},
+      {"last piece, last byte", 0x0600403F, 1, 1},
+      {"purge area through the bus, outside", 0x46004010, 4, 0},
+      {"purge area through the bus, inside", 0x4600403C, 4, 2}, // two 16-bit halves
+  };
+  ExpectEpochRaises(m().master, cases);
+  const uint64_t before = g_codeEpoch;
+  m().BusWrite8(0x06004009, 1);
+  m().BusWrite16(0x06004006, 1);
+  EXPECT_EQ(g_codeEpoch - before, 1u);
+}
+
 TEST_F(MemoryTracking, LowRamWritesThroughTheBusCheckEveryHalf) {
   Watch(m().ramLow, {0x100});
   const EpochCase cases[] = {
@@ -127,7 +151,7 @@ TEST_F(MemoryTracking, OtherMemoriesTakeNoPartInTheCodeTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    map.assign(c.buffer->size() / 64, 1);
+    map.assign(c.buffer->size() / 64, kWholeCodeLine);
     g_codeBase = c.buffer->data();
     g_codeSize = c.buffer->size();
     g_codeMap = map.data();

@@ -150,7 +150,7 @@ TEST_F(ScuDma, UnitsIntoWorkRamAreSeenByTheCodeWriteCheck) {
       g_codeMap = map;
     }
   } saved;
-  std::vector<uint8_t> map((1 << 20) / 64, 1);
+  std::vector<uint8_t> map((1 << 20) / 64, kWholeCodeLine);
   g_codeBase = m().ramHigh;
   g_codeSize = 1 << 20;
   g_codeMap = map.data();

@@ -250,11 +250,11 @@ TEST_F(AttachTest, SyncPointsSplitTranslatedBlocks) {
   EXPECT_FALSE(next[0]->syncPoint);
 }
 
-// A line of the code map as the memory functions see it.
+// A piece of a line of the code map as the memory functions see it.
 bool Marked(const uint8_t* host) {
   const uint64_t offset =
       reinterpret_cast<uintptr_t>(host) - reinterpret_cast<uintptr_t>(vantor::machine::g_codeBase);
-  return offset < vantor::machine::g_codeSize && vantor::machine::g_codeMap[offset / 64] != 0;
+  return offset < vantor::machine::g_codeSize && (vantor::machine::g_codeMap[offset / 64] >> (offset / 8 % 8) & 1);
 }
 
 TEST_F(AttachTest, TranslatedCodeIsMarkedSoThatWritesIntoItRaiseTheEpoch) {
@@ -269,7 +269,8 @@ TEST_F(AttachTest, TranslatedCodeIsMarkedSoThatWritesIntoItRaiseTheEpoch) {
     uint32_t address;
     bool marked;
   } const cases[] = {
-      {0x06010000, true},  {0x0601003E, true},  // the line of a block
+      {0x06010000, true},  {0x06010006, true},  // a block of 8 bytes
+      {0x06010008, false}, {0x0601003E, false}, // data beside it in its line
       {0x06010040, false}, {0x06010200, false}, // nothing there
       {0x06010300, false}, {0x060FFFFC, false}, // dropped records
       {0x060107F8, true},  {0x06010808, true},  // blocks of a function
@@ -279,12 +280,14 @@ TEST_F(AttachTest, TranslatedCodeIsMarkedSoThatWritesIntoItRaiseTheEpoch) {
   for (const auto& c : cases)
     EXPECT_EQ(Marked(&Host(c.address)), c.marked) << std::hex << c.address;
 
-  // Processor writes: one raise per write into a marked line, none elsewhere.
+  // Processor writes: one raise per write into a marked piece of a line,
+  // none beside the code or elsewhere.
   struct {
     uint32_t address;
     uint64_t raise;
   } const writes[] = {
-      {0x06010002, 1}, {0x26010004, 1}, {0x06010040, 0}, {0x00210000, 1}, {0x00210040, 0},
+      {0x06010002, 1}, {0x26010004, 1}, {0x06010008, 0}, {0x0601003C, 0},
+      {0x06010040, 0}, {0x00210000, 1}, {0x00210040, 0},
   };
   for (const auto& w : writes) {
     const uint64_t before = vantor::machine::g_codeEpoch;

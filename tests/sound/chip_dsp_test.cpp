@@ -85,6 +85,34 @@ TEST(ChipDsp, TwoStepsHalveTheCdInputIntoAnEffectOutput) {
   }
 }
 
+// The program is decoded as it is written: a step rewritten by a word or
+// by a single byte between two runs does what its new word says.
+TEST(ChipDsp, AStepRewrittenBetweenRunsDoesWhatItsNewWordSays) {
+  ChipRig rig;
+  Load(rig, {
+                {.XSEL = 1, .YSEL = 1, .IRA = 48, .ZERO = 1, .COEF = 0},
+                {.IRA = 63, .EWT = 1, .EWA = 2, .ZERO = 1},
+            });
+  rig.Reg(0x700, 0x0800 << 3);
+  rig.chip->dsp.EXTS[0] = 800;
+  RunSteps(rig, 2);
+  EXPECT_EQ(rig.chip->dsp.EFREG[2], 400);
+
+  // The high byte of step 1's third word holds EWT and EWA: now EFREG[5].
+  rig.Byte(0x800 + 8 * 1 + 4, 1 << 4 | 5);
+  rig.chip->dsp.EXTS[0] = 600;
+  RunSteps(rig, 2);
+  EXPECT_EQ(rig.chip->dsp.EFREG[5], 300);
+  EXPECT_EQ(rig.chip->dsp.EFREG[2], 400) << "the old destination is left alone";
+
+  // The whole word cleared: the step writes no effect output any more.
+  rig.Reg(0x800 + 8 * 1 + 4, 0);
+  rig.chip->dsp.EXTS[0] = 200;
+  RunSteps(rig, 2);
+  EXPECT_EQ(rig.chip->dsp.EFREG[5], 300);
+  EXPECT_EQ(rig.chip->dsp.INPUTS, 200 * 256) << "step 0 still ran";
+}
+
 TEST(ChipDsp, TheEffectOutputReachesTheMixThroughTheSlotsEffectSend) {
   ChipRig rig;
   // The same program, fed by the CD-audio source and sent out by slot 2.

@@ -85,7 +85,7 @@ Side::Side(const testing_support::GuestProgram& guest, const Start& start, uint3
   for (size_t i = 0; i < m.vdp2Ram.size(); ++i)
     m.vdp2Ram[i] = static_cast<uint8_t>(i * 3 + 1);
   guest.PlaceIn(m);
-  codeMap[(kHighData & 0xFFFFF) / 64] = 1;
+  codeMap[(kHighData & 0xFFFFF) / 64] = vantor::machine::kWholeCodeLine;
 
   SH2& cpu = m.master;
   for (int i = 0; i < 16; ++i)

@@ -161,6 +161,40 @@ TEST_F(GuestCalls, AFullFrameStackDropsItsOldestFrame) {
   EXPECT_EQ(Master().frames.back().returnPc, 0x06009000u);
 }
 
+// Frames pushed long past a full stack: the oldest keep dropping out in
+// order, a dropped frame is never taken up, and one still held is found
+// among frames whose return addresses share its low bits.
+TEST_F(GuestCalls, FramesPushedPastAFullStackAreFoundUntilTheyDropOut) {
+  struct Case {
+    const char* name;
+    uint32_t at;  // index of the caller's frame among the pushes
+    bool held;    // still on the stack after them
+  };
+  const Case cases[] = {{"dropped long ago", 10, false}, {"dropped last", 443, false}, {"oldest held", 444, true},
+                        {"deep inside", 650, true},       {"newest", 699, true}};
+  constexpr uint32_t kPushes = 700;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime& rt = Attach();
+    SH2& cpu = At("caller_back");
+    Entry* caller = Translated(program.Symbol("caller"));
+    for (uint32_t i = 0; i < kPushes; ++i) {
+      // Every 256th address has the low bits of caller_back.
+      const uint32_t elsewhere = program.Symbol("caller_back") + 0x1000 + 2 * i;
+      Master().frames.push_back({caller, 1, i == c.at ? program.Symbol("caller_back") : elsewhere});
+    }
+    ASSERT_EQ(Master().frames.size(), vantor::kMaxFrames);
+    EXPECT_TRUE(Master().frames.MayReturnTo(cpu.pc)) << "frame 512 shares the low bits";
+    cpu.r[8] = 1;
+    cpu.r[0] = 2;
+    EXPECT_TRUE(vantor::Dispatch(cpu, cpu.cycles + 1000, &rt));
+    EXPECT_EQ(rt.framesTaken, c.held ? 1u : 0u);
+    // The frame and every newer one went; without one nothing was cut.
+    EXPECT_EQ(Master().frames.size(), c.held ? c.at - (kPushes - vantor::kMaxFrames) : vantor::kMaxFrames);
+    EXPECT_EQ(cpu.r[0], 3u) << "caller's last block ran either way";
+  }
+}
+
 TEST_F(GuestCalls, ACallWithoutAReturnBlockRunsTheCalleeAndReportsFalse) {
   Runtime& rt = Attach();
   SH2& cpu = At("leaf");

@@ -104,7 +104,7 @@ struct Side {
 
   Side() {
     machine->Reset(true);
-    codeMap[(rb::kMarkedLine & 0xFFFFF) / machine::kCodeLine] = 1;
+    codeMap[(rb::kMarkedLine & 0xFFFFF) / machine::kCodeLine] = machine::kWholeCodeLine;
   }
 
   SH2& cpu() { return machine->master; }

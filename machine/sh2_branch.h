@@ -1,3 +1,4 @@
+#pragma once
 // Branches: conditional, delayed, register-relative and subroutine calls.
 // Displacements count from the branch + 4; delayed forms only record their
 // target, and Execute moves there after the slot instruction.
@@ -5,8 +6,6 @@
 #include "machine/sh2_exec.h"
 
 namespace vantor::machine {
-
-namespace {
 
 inline uint32_t ShortTarget(const SH2& cpu, uint32_t op) { return cpu.pc + 4 + SImm8(op) * 2; }
 inline uint32_t LongTarget(const SH2& cpu, uint32_t op) { return cpu.pc + 4 + SImm12(op) * 2; }
@@ -18,42 +17,41 @@ inline void Call(SH2& cpu, uint32_t target) {
     cpu.NoteCall(cpu.pc, target);
 }
 
-} // namespace
 
-void Bf(SH2& cpu, uint32_t op, ExecStep& step) {
+inline void Bf(SH2& cpu, uint32_t op, ExecStep& step) {
   if (!T(cpu))
     step.next = ShortTarget(cpu, op);
 }
 
-void Bfs(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Bfs(SH2& cpu, uint32_t op, ExecStep&) {
   if (!T(cpu))
     DelayedBranch(cpu, ShortTarget(cpu, op));
 }
 
-void Bt(SH2& cpu, uint32_t op, ExecStep& step) {
+inline void Bt(SH2& cpu, uint32_t op, ExecStep& step) {
   if (T(cpu))
     step.next = ShortTarget(cpu, op);
 }
 
-void Bts(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Bts(SH2& cpu, uint32_t op, ExecStep&) {
   if (T(cpu))
     DelayedBranch(cpu, ShortTarget(cpu, op));
 }
 
-void Bra(SH2& cpu, uint32_t op, ExecStep&) { DelayedBranch(cpu, LongTarget(cpu, op)); }
+inline void Bra(SH2& cpu, uint32_t op, ExecStep&) { DelayedBranch(cpu, LongTarget(cpu, op)); }
 
-void Braf(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Braf(SH2& cpu, uint32_t op, ExecStep&) {
   DelayedBranch(cpu, cpu.pc + 4 + cpu.r[FieldN(op)]);
 }
 
-void Bsr(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, LongTarget(cpu, op)); }
+inline void Bsr(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, LongTarget(cpu, op)); }
 
-void Bsrf(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, cpu.pc + 4 + cpu.r[FieldN(op)]); }
+inline void Bsrf(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, cpu.pc + 4 + cpu.r[FieldN(op)]); }
 
-void Jmp(SH2& cpu, uint32_t op, ExecStep&) { DelayedBranch(cpu, cpu.r[FieldN(op)]); }
+inline void Jmp(SH2& cpu, uint32_t op, ExecStep&) { DelayedBranch(cpu, cpu.r[FieldN(op)]); }
 
-void Jsr(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, cpu.r[FieldN(op)]); }
+inline void Jsr(SH2& cpu, uint32_t op, ExecStep&) { Call(cpu, cpu.r[FieldN(op)]); }
 
-void Rts(SH2& cpu, uint32_t, ExecStep&) { DelayedBranch(cpu, cpu.pr); }
+inline void Rts(SH2& cpu, uint32_t, ExecStep&) { DelayedBranch(cpu, cpu.pr); }
 
 } // namespace vantor::machine

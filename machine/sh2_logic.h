@@ -1,10 +1,9 @@
+#pragma once
 // Logic and shifts: AND, OR, XOR, NOT, TST, TAS, rotates and shifts.
 
 #include "machine/sh2_exec.h"
 
 namespace vantor::machine {
-
-namespace {
 
 // The byte forms read the byte at GBR + R0, combine it with the immediate
 // and write it back.
@@ -14,102 +13,95 @@ inline void ModifyGbrByte(SH2& cpu, uint32_t op, Combine combine) {
   cpu.Write8(address, static_cast<uint8_t>(combine(cpu.Read8(address), Imm8(op))));
 }
 
-} // namespace
 
-void And(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] &= cpu.r[FieldM(op)]; }
-void AndImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] &= Imm8(op); }
-void AndByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void And(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] &= cpu.r[FieldM(op)]; }
+inline void AndImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] &= Imm8(op); }
+inline void AndByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
   ModifyGbrByte(cpu, op, [](uint32_t v, uint32_t imm) { return v & imm; });
 }
 
-void Or(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] |= cpu.r[FieldM(op)]; }
-void OrImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] |= Imm8(op); }
-void OrByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Or(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] |= cpu.r[FieldM(op)]; }
+inline void OrImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] |= Imm8(op); }
+inline void OrByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
   ModifyGbrByte(cpu, op, [](uint32_t v, uint32_t imm) { return v | imm; });
 }
 
-void Xor(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] ^= cpu.r[FieldM(op)]; }
-void XorImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] ^= Imm8(op); }
-void XorByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Xor(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] ^= cpu.r[FieldM(op)]; }
+inline void XorImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[0] ^= Imm8(op); }
+inline void XorByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
   ModifyGbrByte(cpu, op, [](uint32_t v, uint32_t imm) { return v ^ imm; });
 }
 
-void Not(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = ~cpu.r[FieldM(op)]; }
+inline void Not(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = ~cpu.r[FieldM(op)]; }
 
-void Tst(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Tst(SH2& cpu, uint32_t op, ExecStep&) {
   SetT(cpu, (cpu.r[FieldN(op)] & cpu.r[FieldM(op)]) == 0);
 }
-void TstImmediate(SH2& cpu, uint32_t op, ExecStep&) { SetT(cpu, (cpu.r[0] & Imm8(op)) == 0); }
-void TstByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void TstImmediate(SH2& cpu, uint32_t op, ExecStep&) { SetT(cpu, (cpu.r[0] & Imm8(op)) == 0); }
+inline void TstByteGbr(SH2& cpu, uint32_t op, ExecStep&) {
   SetT(cpu, (cpu.Read8(cpu.gbr + cpu.r[0]) & Imm8(op)) == 0);
 }
 
-void Tas(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Tas(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t address = cpu.r[FieldN(op)];
   const uint8_t v = cpu.Read8(address);
   SetT(cpu, v == 0);
   cpu.Write8(address, static_cast<uint8_t>(v | 0x80));
 }
 
-void Rotcl(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Rotcl(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   const uint32_t t = cpu.sr & kSrT;
   SetT(cpu, rn >> 31);
   rn = rn << 1 | t;
 }
 
-void Rotcr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Rotcr(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   const uint32_t t = cpu.sr & kSrT;
   SetT(cpu, rn & 1);
   rn = t << 31 | rn >> 1;
 }
 
-void Rotl(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Rotl(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   SetT(cpu, rn >> 31);
   rn = rn << 1 | rn >> 31;
 }
 
-void Rotr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Rotr(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   SetT(cpu, rn & 1);
   rn = rn >> 1 | rn << 31;
 }
 
-void Shal(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Shal(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   SetT(cpu, rn >> 31);
   rn <<= 1;
 }
 
-void Shar(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Shar(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   SetT(cpu, rn & 1);
   rn = static_cast<uint32_t>(static_cast<int32_t>(rn) >> 1);
 }
 
-void Shlr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Shlr(SH2& cpu, uint32_t op, ExecStep&) {
   uint32_t& rn = cpu.r[FieldN(op)];
   SetT(cpu, rn & 1);
   rn >>= 1;
 }
 
 template <int Shift>
-void ShiftLeft(SH2& cpu, uint32_t op, ExecStep&) {
+inline void ShiftLeft(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[FieldN(op)] <<= Shift;
 }
 
 template <int Shift>
-void ShiftRight(SH2& cpu, uint32_t op, ExecStep&) {
+inline void ShiftRight(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[FieldN(op)] >>= Shift;
 }
 
-template OpHandler ShiftLeft<2>;
-template OpHandler ShiftLeft<8>;
-template OpHandler ShiftLeft<16>;
-template OpHandler ShiftRight<2>;
-template OpHandler ShiftRight<8>;
-template OpHandler ShiftRight<16>;
 
 } // namespace vantor::machine

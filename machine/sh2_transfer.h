@@ -1,3 +1,4 @@
+#pragma once
 // Data transfer: register and memory moves, PC-relative loads, MOVA, MOVT,
 // SWAP and XTRCT.
 
@@ -5,39 +6,39 @@
 
 namespace vantor::machine {
 
-void MovRegister(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = cpu.r[FieldM(op)]; }
+inline void MovRegister(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = cpu.r[FieldM(op)]; }
 
 template <int Size>
-void LoadAtRm(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadAtRm(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[FieldN(op)] = Load<Size>(cpu, cpu.r[FieldM(op)]);
 }
 
 template <int Size>
-void LoadIndexed(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadIndexed(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[FieldN(op)] = Load<Size>(cpu, cpu.r[0] + cpu.r[FieldM(op)]);
 }
 
 // The byte and word forms with a displacement hold their register in bits 4-7.
-void LoadByteDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadByteDisp(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[0] = Load<1>(cpu, cpu.r[FieldM(op)] + Disp4(op));
 }
 
-void LoadWordDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadWordDisp(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[0] = Load<2>(cpu, cpu.r[FieldM(op)] + Disp4(op) * 2);
 }
 
-void LoadLongDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadLongDisp(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[FieldN(op)] = Load<4>(cpu, cpu.r[FieldM(op)] + Disp4(op) * 4);
 }
 
 template <int Size>
-void LoadGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadGbr(SH2& cpu, uint32_t op, ExecStep&) {
   cpu.r[0] = Load<Size>(cpu, cpu.gbr + Imm8(op) * Size);
 }
 
 // With n = m the stored value is the register before the decrement.
 template <int Size>
-void StorePreDec(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StorePreDec(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t n = FieldN(op);
   const uint32_t value = cpu.r[FieldM(op)];
   Store<Size>(cpu, cpu.r[n] - Size, value);
@@ -46,7 +47,7 @@ void StorePreDec(SH2& cpu, uint32_t op, ExecStep&) {
 
 // With n = m the register ends up holding the loaded value, not incremented.
 template <int Size>
-void LoadPostInc(SH2& cpu, uint32_t op, ExecStep&) {
+inline void LoadPostInc(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t n = FieldN(op), m = FieldM(op);
   const uint32_t value = Load<Size>(cpu, cpu.r[m]);
   if (n != m)
@@ -55,87 +56,63 @@ void LoadPostInc(SH2& cpu, uint32_t op, ExecStep&) {
 }
 
 template <int Size>
-void StoreAtRn(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreAtRn(SH2& cpu, uint32_t op, ExecStep&) {
   Store<Size>(cpu, cpu.r[FieldN(op)], cpu.r[FieldM(op)]);
 }
 
 template <int Size>
-void StoreIndexed(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreIndexed(SH2& cpu, uint32_t op, ExecStep&) {
   Store<Size>(cpu, cpu.r[0] + cpu.r[FieldN(op)], cpu.r[FieldM(op)]);
 }
 
-void StoreByteDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreByteDisp(SH2& cpu, uint32_t op, ExecStep&) {
   Store<1>(cpu, cpu.r[FieldM(op)] + Disp4(op), cpu.r[0]);
 }
 
-void StoreWordDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreWordDisp(SH2& cpu, uint32_t op, ExecStep&) {
   Store<2>(cpu, cpu.r[FieldM(op)] + Disp4(op) * 2, cpu.r[0]);
 }
 
-void StoreLongDisp(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreLongDisp(SH2& cpu, uint32_t op, ExecStep&) {
   Store<4>(cpu, cpu.r[FieldN(op)] + Disp4(op) * 4, cpu.r[FieldM(op)]);
 }
 
 template <int Size>
-void StoreGbr(SH2& cpu, uint32_t op, ExecStep&) {
+inline void StoreGbr(SH2& cpu, uint32_t op, ExecStep&) {
   Store<Size>(cpu, cpu.gbr + Imm8(op) * Size, cpu.r[0]);
 }
 
-void MovImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = SImm8(op); }
+inline void MovImmediate(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = SImm8(op); }
 
 // PC-relative operands count from the branch target + 2 inside a delay slot.
-void LoadWordPc(SH2& cpu, uint32_t op, ExecStep& step) {
+inline void LoadWordPc(SH2& cpu, uint32_t op, ExecStep& step) {
   cpu.r[FieldN(op)] = Load<2>(cpu, step.pcBase + Imm8(op) * 2);
 }
 
-void LoadLongPc(SH2& cpu, uint32_t op, ExecStep& step) {
+inline void LoadLongPc(SH2& cpu, uint32_t op, ExecStep& step) {
   cpu.r[FieldN(op)] = Load<4>(cpu, (step.pcBase & ~3u) + Imm8(op) * 4);
 }
 
-void Mova(SH2& cpu, uint32_t op, ExecStep& step) {
+inline void Mova(SH2& cpu, uint32_t op, ExecStep& step) {
   cpu.r[0] = (step.pcBase & ~3u) + Imm8(op) * 4;
 }
 
-void Movt(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = cpu.sr & kSrT; }
+inline void Movt(SH2& cpu, uint32_t op, ExecStep&) { cpu.r[FieldN(op)] = cpu.sr & kSrT; }
 
-void SwapBytes(SH2& cpu, uint32_t op, ExecStep&) {
+inline void SwapBytes(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t v = cpu.r[FieldM(op)];
   cpu.r[FieldN(op)] = (v & 0xFFFF0000) | (v & 0xFF) << 8 | (v >> 8 & 0xFF);
 }
 
-void SwapWords(SH2& cpu, uint32_t op, ExecStep&) {
+inline void SwapWords(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t v = cpu.r[FieldM(op)];
   cpu.r[FieldN(op)] = v << 16 | v >> 16;
 }
 
-void Xtrct(SH2& cpu, uint32_t op, ExecStep&) {
+inline void Xtrct(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t n = FieldN(op);
   cpu.r[n] = cpu.r[FieldM(op)] << 16 | cpu.r[n] >> 16;
 }
 
-template OpHandler LoadAtRm<1>;
-template OpHandler LoadAtRm<2>;
-template OpHandler LoadAtRm<4>;
-template OpHandler LoadIndexed<1>;
-template OpHandler LoadIndexed<2>;
-template OpHandler LoadIndexed<4>;
-template OpHandler LoadGbr<1>;
-template OpHandler LoadGbr<2>;
-template OpHandler LoadGbr<4>;
-template OpHandler StorePreDec<1>;
-template OpHandler StorePreDec<2>;
-template OpHandler StorePreDec<4>;
-template OpHandler LoadPostInc<1>;
-template OpHandler LoadPostInc<2>;
-template OpHandler LoadPostInc<4>;
-template OpHandler StoreAtRn<1>;
-template OpHandler StoreAtRn<2>;
-template OpHandler StoreAtRn<4>;
-template OpHandler StoreIndexed<1>;
-template OpHandler StoreIndexed<2>;
-template OpHandler StoreIndexed<4>;
-template OpHandler StoreGbr<1>;
-template OpHandler StoreGbr<2>;
-template OpHandler StoreGbr<4>;
 
 } // namespace vantor::machine
