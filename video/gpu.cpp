@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vantor_video_gpu_shaders.h"
+#include "skyrend_video_gpu_shaders.h"
 
 namespace vantor::video {
 
