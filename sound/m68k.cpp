@@ -101,15 +101,15 @@ void M68K::Serialize(Archive& archive) {
   archive.Bytes(a, sizeof a);
   archive.Value(inactiveSp);
   archive.Value(pc);
-  for (uint8_t* flag : {&c, &v, &z, &n, &x, &s, &t, &mask, &stopped, &pendingLevel})
-    archive.Value(*flag);
+  // A damaged state may hold any byte here; the flags feed SR bit
+  // positions and the level picks a vector, so a load refuses any value no
+  // 68000 holds, as every section does.
+  for (uint8_t* flag : {&c, &v, &z, &n, &x, &s, &t})
+    archive.Flag(*flag);
+  archive.Bounded<uint8_t>(mask, 0, 7);
+  archive.Flag(stopped);
+  archive.Bounded<uint8_t>(pendingLevel, 0, 7);
   if (!archive.writing) {
-    // A foreign or damaged state may hold any byte here; the flags feed SR
-    // bit positions and the level picks a vector, so keep them in range.
-    for (uint8_t* flag : {&c, &v, &z, &n, &x, &s, &t, &stopped})
-      *flag &= 1;
-    mask &= 7;
-    pendingLevel &= 7;
     // Level 7 is taken once per rise, and taking it raises the mask to 7:
     // a level still at 7 with the mask at 7 was taken already, so the
     // loaded machine does not take it a second time.

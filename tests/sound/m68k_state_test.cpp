@@ -106,18 +106,29 @@ TEST(M68KState, TruncatedStateFailsAndLeavesTheMissingFields) {
   EXPECT_EQ(target.mask, 6);
 }
 
-// A damaged state may hold any byte in a flag; loading keeps flags 0 or 1,
-// the mask and the level 0-7, so SR stays a valid status word.
-TEST(M68KState, OutOfRangeFlagBytesAreBroughtIntoRange) {
+// A damaged state may hold any byte in a flag, the mask or the level: a
+// load takes only what a 68000 holds (flags 0 or 1, mask and level 0-7),
+// so SR stays a valid status word, and refuses the rest like every section.
+TEST(M68KState, FlagsMaskAndLevelOutsideTheirRangeAreRefused) {
   vantor::sound::M68K source{};
-  std::vector<unsigned char> bytes = Save(source);
-  for (size_t i = 76; i < 86; ++i)
-    bytes[i] = 0xFF;
-  vantor::sound::M68K target{};
-  EXPECT_TRUE(Load(target, bytes));
-  EXPECT_EQ(target.SR(), 0xA71F);
-  EXPECT_EQ(target.stopped, 1);
-  EXPECT_EQ(target.pendingLevel, 7);
+  const std::vector<unsigned char> good = Save(source);
+  struct Case {
+    size_t at;        // c, v, z, n, x, s, t, mask, stopped, pendingLevel from 76
+    unsigned char highest; // the largest byte a load takes there
+  };
+  const Case cases[] = {{76, 1}, {77, 1}, {78, 1}, {79, 1}, {80, 1},
+                        {81, 1}, {82, 1}, {83, 7}, {84, 1}, {85, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::vector<unsigned char> bytes = good;
+    bytes[c.at] = c.highest;
+    vantor::sound::M68K target{};
+    EXPECT_TRUE(Load(target, bytes));
+    for (const unsigned char bad : {static_cast<unsigned char>(c.highest + 1), static_cast<unsigned char>(0xFF)}) {
+      bytes[c.at] = bad;
+      EXPECT_FALSE(Load(target, bytes)) << int{bad};
+    }
+  }
 }
 
 } // namespace
