@@ -5,21 +5,16 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frontend/disc_files.h"
+#include "fuzz_discs.h"
 #include "fuzz_scratch.h"
 #include "launcher/disc_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string image = fuzz::WriteScratch("input.iso", data, size);
   port::DiscFiles disc;
-  if (disc.Open(image)) {
-    std::vector<uint8_t> bytes;
-    for (const auto& [name, file] : disc.files)
-      disc.Read(name, bytes);
-    disc.ReadFirstFile(bytes);
-  }
+  fuzz::OpenAndReadFiles(disc, image);
   launcher::check_disc(image);
   return 0;
 }

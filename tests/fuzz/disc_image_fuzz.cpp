@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frontend/disc_files.h"
 #include "fuzz_discs.h"
@@ -42,12 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string sheet = fuzz::WriteScratch("input.cue", data, size);
   port::DiscFiles disc;
-  if (disc.Open(sheet)) {
-    std::vector<uint8_t> bytes;
-    for (const auto& [name, file] : disc.files)
-      disc.Read(name, bytes);
-    disc.ReadFirstFile(bytes);
-  }
+  fuzz::OpenAndReadFiles(disc, sheet);
   ReadTrackEnds(disc);
   launcher::check_disc(sheet);
   return 0;

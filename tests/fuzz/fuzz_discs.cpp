@@ -47,4 +47,14 @@ test_disc::DiscPaths MakeFuzzDisc(int n, const std::string& folder) {
   return paths;
 }
 
+bool OpenAndReadFiles(port::DiscFiles& disc, const std::string& path) {
+  if (!disc.Open(path))
+    return false;
+  std::vector<uint8_t> bytes;
+  for (const auto& [name, file] : disc.files)
+    disc.Read(name, bytes);
+  disc.ReadFirstFile(bytes);
+  return true;
+}
+
 } // namespace fuzz

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/disc_files.h"
 #include "tools/test_disc.h"
 
 namespace fuzz {
@@ -22,5 +23,9 @@ test_disc::DiscContents FuzzDiscContents(int n);
 // Writes disc n as "disc<n>" (.iso, .cue with its track files, .img) into
 // folder; the process stops when it can't.
 test_disc::DiscPaths MakeFuzzDisc(int n, const std::string& folder);
+
+// Opens path as the game program opens a disc and, when it opens, reads
+// every file it lists and the start-up program.
+bool OpenAndReadFiles(port::DiscFiles& disc, const std::string& path);
 
 } // namespace fuzz
