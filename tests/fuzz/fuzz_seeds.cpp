@@ -159,8 +159,11 @@ void SettingsSeeds() {
 
 // --- the game program: states and the block database ------------------------
 
-// Each guest run gives a state, its backup image and its block database.
+// Each guest run gives a state, its backup image and its block database;
+// one more database holds the blocks of every run, as recording runs merge
+// them.
 void GameSeeds() {
+  std::string merged;
   for (size_t run = 0; run < fuzz::kGuestRunCount; ++run) {
     const char* guest = fuzz::kGuestRuns[run].guest;
     const std::string folder = fuzz::ScratchFolder() + "/" + guest;
@@ -173,8 +176,11 @@ void GameSeeds() {
       Seed("backup", std::string(guest) + ".bin", ReadAll(port.options.backup));
       port.Shutdown();
     }
-    Seed("block_database", guest, ReadAll(database));
+    const Bytes blocks = ReadAll(database);
+    Seed("block_database", guest, blocks);
+    merged.append(blocks.begin(), blocks.end());
   }
+  Seed("block_database", "all_runs", merged);
 }
 
 // --- movies and backup images -------------------------------------------------
