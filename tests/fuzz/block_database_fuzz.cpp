@@ -1,12 +1,12 @@
-// The block database: the input is a database file. The game program reads
-// it to merge a recording run into it, and the translator reads it with the
-// game program's decode table, forms its functions and writes the block-set
-// units (into the scratch folder).
+// The block database: the input is a database file. The translator reads
+// it with the game program's decode table, forms its functions and writes
+// the block-set units (into the scratch folder); then the game program
+// merges a recording run that ran no block into it, as at the end of a
+// recording run, and the translator reads the result again.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,17 +35,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteScratch("blocks.txt", data, size);
-  std::set<std::string> lines;
-  vantor::ReadBlockDatabase(path, lines);
-
   std::vector<translator::GuestBlock> blocks;
-  if (!translator::ReadBlockList(path, g_table, blocks))
-    return 0;
-  size_t sets = 0, functions = 0;
-  std::string error;
-  if (!translator::WriteSets(g_table, blocks, fuzz::ScratchFolder() + "/sets", sets, functions, error)) {
-    std::fprintf(stderr, "fuzz: %s\n", error.c_str());
-    std::abort();
+  if (translator::ReadBlockList(path, g_table, blocks)) {
+    size_t sets = 0, functions = 0;
+    std::string error;
+    if (!translator::WriteSets(g_table, blocks, fuzz::ScratchFolder() + "/sets", sets, functions, error)) {
+      std::fprintf(stderr, "fuzz: %s\n", error.c_str());
+      std::abort();
+    }
   }
+
+  vantor::Runtime recording;
+  recording.recordBlocksPath = path;
+  vantor::SaveBlockDatabase(recording);
+  std::vector<translator::GuestBlock> merged;
+  translator::ReadBlockList(path, g_table, merged);
   return 0;
 }
