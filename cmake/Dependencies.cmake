@@ -1,15 +1,17 @@
 # Finds the libraries and tools that the programs, the launcher and the smoke
 # test need: SDL3 and Dear ImGui from the deps prefix that scripts/setup
-# fills, FreeType, zlib, the Inter font and the shader compilers from Debian.
+# fills, FreeType, zlib, the Inter font, the CJK fallback font and the shader
+# compilers from Debian.
 #
 # With SKYREND_REQUIRE_DEPS=ON a missing one stops the configure step;
 # otherwise the targets that need it are skipped, so the machine model and
 # its tests still build without them. Results:
 #   SKYREND_HAVE_SDL3, SKYREND_HAVE_IMGUI, SKYREND_HAVE_FREETYPE,
-#   SKYREND_HAVE_ZLIB, SKYREND_HAVE_SHADER_TOOLS, SKYREND_HAVE_INTER
+#   SKYREND_HAVE_ZLIB, SKYREND_HAVE_SHADER_TOOLS, SKYREND_HAVE_INTER,
+#   SKYREND_HAVE_FALLBACK_FONT
 #   targets SDL3::SDL3, imgui, Freetype::Freetype, ZLIB::ZLIB
 #   SKYREND_GLSLANG, SKYREND_SPIRV_CROSS (programs)
-#   SKYREND_INTER_REGULAR, SKYREND_INTER_SEMIBOLD (font files)
+#   SKYREND_INTER_REGULAR, SKYREND_INTER_SEMIBOLD, SKYREND_FALLBACK_FONT (font files)
 
 option(SKYREND_REQUIRE_DEPS "Fail when a dependency of the programs is missing" OFF)
 
@@ -55,6 +57,18 @@ if(SKYREND_INTER_REGULAR AND SKYREND_INTER_SEMIBOLD)
   skyrend_dependency_found(INTER ON)
 else()
   skyrend_dependency_found(INTER OFF)
+endif()
+
+# Droid Sans Fallback (Debian's fonts-droid-fallback): the kana, CJK
+# ideographs and Hangul that Inter lacks, for file names in those scripts.
+# The package's smaller file, not the "Full" one: that lacks Hangul.
+# Without it the launcher still builds and shows such characters as "?".
+find_file(SKYREND_FALLBACK_FONT NAMES DroidSansFallback.ttf PATHS /usr/share/fonts-droid-fallback/truetype
+          NO_DEFAULT_PATH)
+if(SKYREND_FALLBACK_FONT)
+  skyrend_dependency_found(FALLBACK_FONT ON)
+else()
+  skyrend_dependency_found(FALLBACK_FONT OFF)
 endif()
 
 # Dear ImGui: its core, the SDL3 and SDL_Renderer back ends and the FreeType

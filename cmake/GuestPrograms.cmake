@@ -2,8 +2,9 @@
 #
 #   skyrend_add_guest(<target> CPU SH2|M68K ADDRESS <hex> SOURCES <file.s> ...)
 #
-# Each source becomes <stem>.bin (the flat image, linked at ADDRESS) and
-# <stem>.sym (its symbol table, "address type name" per line) in
+# Each source becomes <stem>.bin (the flat image, linked at ADDRESS),
+# <stem>.sym (its symbol table, "address type name" per line) and
+# <stem>.load (the processor and ADDRESS, "SH2 0x06004000") in
 # SKYREND_GUEST_OUTPUT_DIR, built before <target>. Tests load them through
 # tests/support/guest.h.
 
@@ -49,17 +50,19 @@ function(skyrend_add_guest target)
     set(elf ${out}/${stem}.elf)
     set(bin ${out}/${stem}.bin)
     set(sym ${out}/${stem}.sym)
+    set(load ${out}/${stem}.load)
     add_custom_command(
-      OUTPUT ${bin} ${sym}
+      OUTPUT ${bin} ${sym} ${load}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
       COMMAND ${as} ${as_flags} -I ${CMAKE_SOURCE_DIR}/tests/guest -o ${obj} ${abs}
       COMMAND ${ld} ${ld_flags} -Ttext=${G_ADDRESS} -e ${G_ADDRESS} -o ${elf} ${obj}
       COMMAND ${objcopy} -O binary -j .text -j .data ${elf} ${bin}
       COMMAND ${nm} ${elf} > ${sym}
+      COMMAND ${CMAKE_COMMAND} -E echo "${G_CPU} ${G_ADDRESS}" > ${load}
       DEPENDS ${abs}
       COMMENT "Assembling guest program ${stem}"
       VERBATIM)
-    list(APPEND outputs ${bin} ${sym})
+    list(APPEND outputs ${bin} ${sym} ${load})
   endforeach()
   string(MAKE_C_IDENTIFIER "${target}_guest_${G_CPU}_${G_ADDRESS}" guest_target)
   add_custom_target(${guest_target} DEPENDS ${outputs})

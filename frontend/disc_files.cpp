@@ -1,6 +1,7 @@
 #include "frontend/disc_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -25,15 +26,45 @@ std::string UpperName(std::string name) {
   return name;
 }
 
-// One walk of the directory tree. Each directory sector is walked at most
-// once, so a corrupt tree can neither loop nor blow up; a directory pointing
-// back into itself or a parent is reported.
+// No disc's directory comes near these: a directory is read to its first
+// 1 MiB at most (some 25,000 records), and a disc's directories to 8 MiB in
+// all, so a damaged or crafted size can neither take long nor fill memory.
+constexpr uint32_t kMaxDirectoryBytes = 512 * kSectorSize;
+constexpr uint64_t kMaxDirectoryTotal = uint64_t{8} << 20;
+// Skipped subdirectories named one by one; past this, one count at the end.
+constexpr uint32_t kSkipNotes = 8;
+
+// One walk of the directory tree. Each directory is walked at most once, so
+// a corrupt tree can neither loop nor blow up. A subdirectory that is
+// damaged (a malformed record, or pointing back into itself or a parent) is
+// skipped with everything below it and one line; a damaged root fails.
 struct Walk {
   DiscFiles& disc;
-  std::set<uint32_t> visited;
-  std::vector<uint32_t> parents; // directories being walked, root first
-  std::string error;
+  const std::string& path;
+  std::set<uint32_t> visited = {};
+  std::vector<uint32_t> parents = {}; // directories being walked, root first
+  std::vector<std::string> added = {}; // names the subdirectories being walked added, in order
+  uint64_t bytesLeft = kMaxDirectoryTotal;
+  bool cutNoted = false;
+  bool spentNoted = false;
+  uint32_t skipped = 0;
+  std::string error = {}; // why the directory given up on is damaged
 };
+
+bool ReadDirectory(Walk& walk, uint32_t lba, uint32_t size, bool root, int depth);
+
+// Walks a subdirectory; when it turns out damaged, takes back the names it
+// added and says so.
+void ReadSubdirectory(Walk& walk, uint32_t lba, uint32_t size, int depth) {
+  const size_t mark = walk.added.size();
+  if (ReadDirectory(walk, lba, size, false, depth))
+    return;
+  for (size_t i = mark; i < walk.added.size(); ++i)
+    walk.disc.files.erase(walk.added[i]);
+  walk.added.resize(mark);
+  if (++walk.skipped <= kSkipNotes)
+    std::fprintf(stderr, "%s in '%s'; that subdirectory is skipped\n", walk.error.c_str(), walk.path.c_str());
+}
 
 bool ReadDirectory(Walk& walk, uint32_t lba, uint32_t size, bool root, int depth) {
   if (depth > kMaxDepth)
@@ -45,7 +76,27 @@ bool ReadDirectory(Walk& walk, uint32_t lba, uint32_t size, bool root, int depth
   }
   if (!walk.visited.insert(lba).second)
     return true;
+  const uint32_t claimed = size;
   size = walk.disc.SizeOnImage(lba, size);
+  if (size > kMaxDirectoryBytes) {
+    if (!walk.cutNoted)
+      std::fprintf(stderr,
+                   "disc: the directory at sector %u of '%s' claims %u bytes; it and any other that large are read "
+                   "to their first %u only\n",
+                   lba, walk.path.c_str(), claimed, kMaxDirectoryBytes);
+    walk.cutNoted = true;
+    size = kMaxDirectoryBytes;
+  }
+  if (size > walk.bytesLeft) {
+    if (!walk.spentNoted)
+      std::fprintf(stderr,
+                   "disc: the directories of '%s' hold more than %llu bytes in all; those past it are not read\n",
+                   walk.path.c_str(), static_cast<unsigned long long>(kMaxDirectoryTotal));
+    walk.spentNoted = true;
+    walk.bytesLeft = 0;
+    return true;
+  }
+  walk.bytesLeft -= size;
   uint32_t sectors = (size + kSectorSize - 1) / kSectorSize;
   std::vector<uint8_t> data(size_t(sectors) * kSectorSize);
   for (uint32_t i = 0; i < sectors; ++i)
@@ -79,8 +130,8 @@ bool ReadDirectory(Walk& walk, uint32_t lba, uint32_t size, bool root, int depth
       const char* nameBytes = reinterpret_cast<const char*>(record + 33);
       if (flags & 0x02) {
         bool special = nameLength == 1 && (nameBytes[0] == 0 || nameBytes[0] == 1);
-        if (!special && !ReadDirectory(walk, extent, extentSize, false, depth + 1))
-          return false;
+        if (!special)
+          ReadSubdirectory(walk, extent, extentSize, depth + 1);
       } else {
         std::string name(nameBytes, nameLength);
         name = UpperName(name.substr(0, name.find(';')));
@@ -89,8 +140,8 @@ bool ReadDirectory(Walk& walk, uint32_t lba, uint32_t size, bool root, int depth
           if (walk.disc.firstFile.lba == 0)
             walk.disc.firstFile = file;
           walk.disc.files[name] = file;
-        } else {
-          walk.disc.files.emplace(name, file);
+        } else if (walk.disc.files.emplace(name, file).second) {
+          walk.added.push_back(name);
         }
       }
       at += length;
@@ -131,12 +182,15 @@ bool DiscFiles::Open(const std::string& path) {
     return fail("disc: sector 16 of '" + path + "' is no ISO 9660 volume descriptor");
 
   const uint8_t* rootRecord = descriptor + 156;
-  Walk walk{*this, {}, {}, {}};
+  Walk walk{*this, path};
   if (!ReadDirectory(walk, Le32(rootRecord + 2), Le32(rootRecord + 10), true, 0)) {
     files.clear();
     firstFile = {};
     return fail(walk.error + " in '" + path + "'");
   }
+  if (walk.skipped > kSkipNotes)
+    std::fprintf(stderr, "disc: %u more damaged subdirectories of '%s' are skipped\n", walk.skipped - kSkipNotes,
+                 path.c_str());
   if (firstFile.lba == 0)
     return fail("disc: the root directory of '" + path + "' holds no file");
   return true;

@@ -23,7 +23,8 @@ public:
 
   // disc_files.cpp
   // Opens the image and reads the system area and the directory tree. False
-  // with error filled when the disc is not a readable Saturn disc.
+  // with error filled when the disc is not a readable Saturn disc; a damaged
+  // subdirectory is skipped, and said so on standard error.
   bool Open(const std::string& path);
   bool ReadSector(uint32_t lba, uint8_t* out) const;
   // Sectors of an audio track; 0 for a data track or a missing number.

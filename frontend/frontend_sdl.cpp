@@ -3,12 +3,17 @@
 #include <SDL3/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
+#include "frontend/player_folder.h"
+#include "frontend/size_limits.h"
 #include "machine/hle_bios.h"
 #include "machine/music.h"
+#include "runtime/block_database.h"
 #include "runtime/game.h"
 #include "runtime/recomp.h"
 
@@ -17,6 +22,7 @@ namespace port {
 namespace {
 
 constexpr uint32_t kFirstDataFad = 150; // logical sector 0 of the data track
+constexpr size_t kRawSectorBytes = 2352;
 constexpr uint32_t kWorkRamBytes = 1 << 20;
 
 uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -48,8 +54,10 @@ void PrintRegisters(const vantor::machine::SH2& cpu) {
 uint32_t WideColumns(float aspect) {
   if (!(aspect > 1.34f))
     return 0;
-  const float columns = (aspect * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
-  return static_cast<uint32_t>(columns);
+  // Wider shapes are drawn at the widest margin the renderer lines up (and
+  // no aspect is too large for the conversion).
+  const float columns = (std::min(aspect, 4.0f) * 352.0f * 0.75f - 352.0f) * 0.5f + 0.5f;
+  return std::min(static_cast<uint32_t>(columns), vantor::video::kMaxWideMargin);
 }
 
 float WidePictureAspect(uint32_t columns) {
@@ -72,6 +80,23 @@ std::vector<uint32_t> ParseSyncPoints(const char* text) {
       ++cursor;
   }
   return points;
+}
+
+bool CpuRunMode(const std::string& name, uint32_t& mode) {
+  // pure, the interpreter instruction by instruction, is the runtime's
+  // interp mode: there is no plainer way to run the guest.
+  static constexpr struct {
+    std::string_view name;
+    uint32_t mode;
+  } kModes[] = {{"native", vantor::kModeNative}, {"free", vantor::kModeFree}, {"recomp", vantor::kModeRecomp},
+                {"interp", vantor::kModeInterp}, {"pure", vantor::kModeInterp}};
+  for (const auto& known : kModes) {
+    if (known.name == name) {
+      mode = known.mode;
+      return true;
+    }
+  }
+  return false;
 }
 
 Port::Port() = default;
@@ -102,10 +127,21 @@ bool Port::ReadDataSector(uint32_t fad, uint8_t* out) const {
 }
 
 bool Port::ReadAudioAt(uint32_t fad, uint8_t* out) const {
-  for (const DiscImage::Track& track : files.image.tracks)
-    if (track.audio != 0 && track.firstFad <= fad && fad <= track.lastFad)
+  bool inTrack = false;
+  for (const DiscImage::Track& track : files.image.tracks) {
+    if (fad < track.firstFad || fad > track.lastFad)
+      continue;
+    if (track.audio != 0)
       return files.image.ReadRaw(track, fad - track.firstFad, out);
-  return false;
+    inTrack = true;
+  }
+  // A sheet with a file per track keeps each track's pregap (INDEX 00) at
+  // the start of its file, outside every track: it plays as silence, so a
+  // play across tracks goes on into the next.
+  if (inTrack || fad < kFirstDataFad || fad >= files.image.leadOut)
+    return false;
+  std::memset(out, 0, kRawSectorBytes);
+  return true;
 }
 
 void Port::Present(const uint32_t* pixels, uint32_t width, uint32_t height) {
@@ -114,6 +150,13 @@ void Port::Present(const uint32_t* pixels, uint32_t width, uint32_t height) {
   pictureWidth = width;
   pictureHeight = height;
   ++pictureSerial;
+}
+
+void Port::StopOnFailure(const std::string& why) {
+  if (!failed)
+    std::fprintf(stderr, "%s\n", why.c_str());
+  failed = true;
+  quit = true;
 }
 
 void Port::TakeSample(int16_t left, int16_t right) {
@@ -133,6 +176,15 @@ void Port::TakeSample(int16_t left, int16_t right) {
 }
 
 bool Port::Init() {
+  // A recording whose database could not be written at the end would cost
+  // the whole run: the place is checked first.
+  if (!options.recordBlocks.empty()) {
+    std::string message;
+    if (!vantor::CanWriteBlockDatabase(options.recordBlocks, message)) {
+      std::fprintf(stderr, "vantor: cannot record blocks: %s\n", message.c_str());
+      return false;
+    }
+  }
   machine = std::make_unique<vantor::machine::Machine>();
   vantor::RegisterGame();
   vantor::LoadFeatures(options.settings, options.features);
@@ -175,13 +227,19 @@ bool Port::Init() {
   }
   vantor::hle::Install(*machine, std::move(boot));
 
-  if (options.backup.empty()) {
+  if (options.backup.empty() && options.headless) {
+    // A test or tool run: its saves go with it.
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
       folder = "/tmp";
     options.backup = (folder / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
     temporaryBackup = true;
+  } else if (options.backup.empty()) {
+    // A player's run: the saves and the state slots go where the launcher
+    // keeps them.
+    options.backup = (PlayerFolder() / "saves" / "backup.bin").string();
+    std::fprintf(stderr, "backup: the saves are kept in '%s'\n", options.backup.c_str());
   }
   {
     std::error_code ignored;
@@ -189,7 +247,8 @@ bool Port::Init() {
     if (!folder.empty())
       std::filesystem::create_directories(folder, ignored);
   }
-  vantor::hle::OpenBackup(options.backup);
+  if (!vantor::hle::OpenBackup(options.backup))
+    return false; // the reason is said; the player's file stays as it was
 
   renderer = machine->renderer.get();
   const bool tryGpu = options.video == "gpu" || (options.video.empty() && !options.headless);
@@ -210,6 +269,7 @@ bool Port::Init() {
   }
   auto present = [this](const uint32_t* pixels, uint32_t width, uint32_t height) { Present(pixels, width, height); };
   if (gpu) {
+    BoundGpuOptions(options, gpu->maxTextureSide);
     const uint32_t columns = WideColumns(options.aspect);
     const float pictureAspect = columns != 0 ? WidePictureAspect(columns) : 4.0f / 3.0f;
     vantor::SetPictureAspect(pictureAspect);
@@ -224,7 +284,10 @@ bool Port::Init() {
     renderer->floor = floor == nullptr || std::strcmp(floor, "image") != 0;
     static const bool noRead = std::getenv("VANTOR_GPU_NO_READ") != nullptr;
     renderer->frameCallback = [this](const vantor::video::Frame& frame) {
-      gpu->Draw(frame);
+      if (!gpu->Draw(frame)) {
+        StopOnFailure("Cannot draw the picture on the GPU: stopping");
+        return;
+      }
       if (!options.headless || noRead)
         return;
       std::vector<uint32_t> pixels;
@@ -252,7 +315,10 @@ bool Port::Init() {
     hashLog = std::fopen(options.hashLog.c_str(), "w");
 
   vantor::Options runtime;
-  runtime.mode = 2;
+  if (!CpuRunMode(options.cpu, runtime.mode)) {
+    std::fprintf(stderr, "Unknown --cpu mode '%s' (native, free, recomp, interp or pure)\n", options.cpu.c_str());
+    return false;
+  }
   runtime.recordBlocksPath = options.recordBlocks;
   runtime.stats = options.stats;
   runtime.syncPoints = ParseSyncPoints(std::getenv("VANTOR_SYNC_POINTS"));

@@ -56,6 +56,10 @@ struct Options {
   int32_t scale = 3;
 };
 
+// A state holds the machine's memories (4.2 MiB) and its records, under
+// 5 MiB in all: a larger file is no state and is refused unread.
+constexpr uint64_t kLargestState = uint64_t{8} << 20;
+
 // Where sound samples go once the window loop has opened the audio output.
 using AudioSinkFunction = void (*)(int16_t left, int16_t right, void* user);
 
@@ -74,6 +78,9 @@ public:
   bool ReadAudioAt(uint32_t fad, uint8_t* out) const;
   void Present(const uint32_t* pixels, uint32_t width, uint32_t height);
   void TakeSample(int16_t left, int16_t right);
+  // Ends the run after this frame with exit status 1: the frames can't be
+  // drawn. Shut-down still runs, so the recording and the hash log are kept.
+  void StopOnFailure(const std::string& why);
 
   // frame_step.cpp: one video frame with the test and replay aids around it
   void RunFrame();
@@ -123,6 +130,7 @@ public:
   std::unique_ptr<vantor::video::Gpu> gpu;
   Menu menu;
   bool quit = false;
+  bool failed = false; // set with quit by StopOnFailure
   std::string menuScript;
   std::vector<uint8_t> resetPoint;
   std::string resetTest;
@@ -135,6 +143,9 @@ uint32_t WideColumns(float aspect);
 float WidePictureAspect(uint32_t columns);
 // VANTOR_SYNC_POINTS: hexadecimal addresses separated by commas or blanks.
 std::vector<uint32_t> ParseSyncPoints(const char* text);
+// The runtime's run mode that --cpu names; false for a name it does not
+// know.
+bool CpuRunMode(const std::string& name, uint32_t& mode);
 
 // window.cpp: the window loop
 int RunWindowed(Port& port);

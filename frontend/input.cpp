@@ -54,6 +54,84 @@ uint16_t GamepadPad(SDL_Gamepad* gamepad, int player) {
   return pad;
 }
 
+// The first four bound actions are the directions; as menu bits, in that order.
+constexpr uint32_t kDirectionMenuBits[4] = {recomp::kMenuUp, recomp::kMenuDown, recomp::kMenuLeft,
+                                            recomp::kMenuRight};
+constexpr uint32_t kMenuDirections = recomp::kMenuUp | recomp::kMenuDown | recomp::kMenuLeft | recomp::kMenuRight;
+
+// A press the open menu takes. Not while BACK+START is held for the
+// combination.
+void MenuPress(WindowLoop& loop, uint32_t bits) {
+  Port& port = loop.port;
+  if (bits == 0 || !port.menu.menu.open || loop.input.combinationHeld)
+    return;
+  port.MenuAct(port.menu.Press(bits));
+  loop.redrawMenu = true;
+  loop.input.menuActed = true;
+}
+
+// Arrows, Space, Return and Backspace, and player 1's direction keys. A
+// held direction repeats; confirm and back act once per press.
+void MenuKey(WindowLoop& loop, const SDL_KeyboardEvent& key) {
+  const bool alt = (key.mod & SDL_KMOD_ALT) != 0;
+  uint32_t bits = 0;
+  switch (key.scancode) {
+  case SDL_SCANCODE_UP: bits = recomp::kMenuUp; break;
+  case SDL_SCANCODE_DOWN: bits = recomp::kMenuDown; break;
+  case SDL_SCANCODE_LEFT: bits = recomp::kMenuLeft; break;
+  case SDL_SCANCODE_RIGHT: bits = recomp::kMenuRight; break;
+  case SDL_SCANCODE_SPACE: bits = recomp::kMenuConfirm; break;
+  case SDL_SCANCODE_RETURN: bits = alt ? 0 : recomp::kMenuConfirm; break; // Alt+Return: full screen
+  case SDL_SCANCODE_BACKSPACE: bits = recomp::kMenuBack; break;
+  default: break;
+  }
+  // Alt keeps the keyboard from the game, and so from its bound keys.
+  for (int i = 0; i < 4 && !alt; ++i)
+    if (key.scancode != SDL_SCANCODE_UNKNOWN && g_bindings.keys[0][i] == key.scancode)
+      bits |= kDirectionMenuBits[i];
+  MenuPress(loop, key.repeat ? bits & kMenuDirections : bits);
+}
+
+// The D-pad, SOUTH and EAST of every gamepad, and the first gamepad's
+// buttons bound to player 1's directions.
+void MenuButton(WindowLoop& loop, const SDL_GamepadButtonEvent& press) {
+  uint32_t bits = 0;
+  switch (press.button) {
+  case SDL_GAMEPAD_BUTTON_DPAD_UP: bits = recomp::kMenuUp; break;
+  case SDL_GAMEPAD_BUTTON_DPAD_DOWN: bits = recomp::kMenuDown; break;
+  case SDL_GAMEPAD_BUTTON_DPAD_LEFT: bits = recomp::kMenuLeft; break;
+  case SDL_GAMEPAD_BUTTON_DPAD_RIGHT: bits = recomp::kMenuRight; break;
+  case SDL_GAMEPAD_BUTTON_SOUTH: bits = recomp::kMenuConfirm; break;
+  case SDL_GAMEPAD_BUTTON_EAST: bits = recomp::kMenuBack; break;
+  default: break;
+  }
+  const std::vector<SDL_Gamepad*>& gamepads = loop.input.gamepads;
+  if (!gamepads.empty() && SDL_GetGamepadID(gamepads.front()) == press.which)
+    for (int i = 0; i < 4; ++i)
+      if (g_bindings.pads[0][i] == recomp::PadInput{press.button, -1})
+        bits |= kDirectionMenuBits[i];
+  MenuPress(loop, bits);
+}
+
+// The menu's directions that player 1's gamepad holds on its sticks and
+// bound axes; buttons come as events.
+uint32_t StickMenuBits(const InputState& input) {
+  if (input.gamepads.empty())
+    return 0;
+  SDL_Gamepad* gamepad = input.gamepads.front();
+  const int16_t x = SDL_GetGamepadAxis(gamepad, SDL_GAMEPAD_AXIS_LEFTX);
+  const int16_t y = SDL_GetGamepadAxis(gamepad, SDL_GAMEPAD_AXIS_LEFTY);
+  uint32_t bits = (x < -kAxisThreshold ? recomp::kMenuLeft : 0) | (x > kAxisThreshold ? recomp::kMenuRight : 0) |
+                  (y < -kAxisThreshold ? recomp::kMenuUp : 0) | (y > kAxisThreshold ? recomp::kMenuDown : 0);
+  for (int i = 0; i < 4; ++i) {
+    const recomp::PadInput& input1 = g_bindings.pads[0][i];
+    if (input1.button == -1 && input1.axis != -1 &&
+        SDL_GetGamepadAxis(gamepad, static_cast<SDL_GamepadAxis>(input1.axis)) > kAxisThreshold)
+      bits |= kDirectionMenuBits[i];
+  }
+  return bits;
+}
+
 void ResetPointHotkey(WindowLoop& loop, bool set) {
   std::string message;
   const bool ok = set ? loop.port.SetResetPoint(message) : loop.port.GoToResetPoint(message);
@@ -181,6 +259,7 @@ KeyboardView CurrentKeyboard() {
 
 void ToggleMenu(WindowLoop& loop) {
   Menu& menu = loop.port.menu;
+  loop.input.menuShown |= menu.menu.open;
   if (menu.menu.open) {
     menu.menu.open = false;
     return;
@@ -192,12 +271,19 @@ void ToggleMenu(WindowLoop& loop) {
 }
 
 void HandleEvent(WindowLoop& loop, const SDL_Event& event) {
+  const recomp::Menu& menu = loop.port.menu.menu;
+  // Only a menu open before the event takes it: the key that opens the
+  // menu does not also act in it.
+  const bool wasOpen = menu.open;
+  loop.input.menuShown |= wasOpen;
   switch (event.type) {
   case SDL_EVENT_QUIT:
     loop.running = false;
     break;
   case SDL_EVENT_KEY_DOWN:
     HandleKey(loop, event.key);
+    if (wasOpen && menu.open)
+      MenuKey(loop, event.key);
     break;
   case SDL_EVENT_GAMEPAD_ADDED:
     AddGamepad(loop.input, event.gdevice.which);
@@ -207,16 +293,22 @@ void HandleEvent(WindowLoop& loop, const SDL_Event& event) {
     break;
   case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     HandleGamepadButton(loop, event.gbutton.button);
+    if (wasOpen && menu.open)
+      MenuButton(loop, event.gbutton);
     break;
   default:
     break;
   }
+  loop.input.menuShown |= menu.open;
 }
 
 void ReadLiveInput(WindowLoop& loop, const KeyboardView& keyboard) {
   InputState& input = loop.input;
   Port& port = loop.port;
   const bool alt = (keyboard.mods & SDL_KMOD_ALT) != 0;
+  // A replayed movie gives the game its pads; the player still has the menu.
+  const bool replay = !port.options.movie.empty();
+  input.menuShown |= port.menu.menu.open;
 
   uint16_t pads[2] = {0, 0};
   // Alt belongs to the window's own keys (Alt+Return): no game input with it.
@@ -252,63 +344,43 @@ void ReadLiveInput(WindowLoop& loop, const KeyboardView& keyboard) {
           input.backToggled = false;
       }
       input.combinationHeld = true;
-      input.heldMask = pads[0];
+      input.heldMask[0] = pads[0];
     } else {
       newlyPressed = pads[0] & ~input.lastPad1;
       input.backToggled = input.backToggled && back;
       input.combinationHeld = combination;
     }
   }
+  input.menuShown |= port.menu.menu.open;
 
-  uint32_t menuBits = 0;
-  if ((pads[0] & 0x1000) != 0 || KeyDown(keyboard, SDL_SCANCODE_UP))
-    menuBits |= recomp::kMenuUp;
-  if ((pads[0] & 0x2000) != 0 || KeyDown(keyboard, SDL_SCANCODE_DOWN))
-    menuBits |= recomp::kMenuDown;
-  if ((pads[0] & 0x4000) != 0 || KeyDown(keyboard, SDL_SCANCODE_LEFT))
-    menuBits |= recomp::kMenuLeft;
-  if ((pads[0] & 0x8000) != 0 || KeyDown(keyboard, SDL_SCANCODE_RIGHT))
-    menuBits |= recomp::kMenuRight;
-  if (KeyDown(keyboard, SDL_SCANCODE_SPACE) || (KeyDown(keyboard, SDL_SCANCODE_RETURN) && !alt))
-    menuBits |= recomp::kMenuConfirm;
-  if (KeyDown(keyboard, SDL_SCANCODE_BACKSPACE))
-    menuBits |= recomp::kMenuBack;
-  for (SDL_Gamepad* gamepad : input.gamepads) {
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_DPAD_UP))
-      menuBits |= recomp::kMenuUp;
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_DPAD_DOWN))
-      menuBits |= recomp::kMenuDown;
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_DPAD_LEFT))
-      menuBits |= recomp::kMenuLeft;
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT))
-      menuBits |= recomp::kMenuRight;
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_SOUTH))
-      menuBits |= recomp::kMenuConfirm;
-    if (SDL_GetGamepadButton(gamepad, SDL_GAMEPAD_BUTTON_EAST))
-      menuBits |= recomp::kMenuBack;
-  }
-
+  const uint32_t stickBits = StickMenuBits(input);
   if (port.menu.menu.open) {
-    const uint32_t fresh = menuBits & ~input.lastMenuBits;
-    if (!input.combinationHeld && fresh != 0) {
-      port.MenuAct(port.menu.Press(fresh));
-      loop.redrawMenu = true;
-    } else if (newlyPressed != 0) {
+    MenuPress(loop, stickBits & ~input.lastMenuBits);
+    // A game button that is no menu button dismisses the menu's message,
+    // unless a press just acted (and may have set it).
+    if (!input.menuActed && newlyPressed != 0) {
       port.menu.menu.message.clear();
       loop.redrawMenu = true;
     }
-    // The game sees nothing while the menu is open, also in the pass in
-    // which a menu action closed it.
-    input.heldMask = 0;
-    port.pads[0].exchange(0);
-    port.pads[1].exchange(0);
-  } else {
-    input.heldMask &= pads[0];
-    port.pads[0].exchange(pads[0] & ~input.heldMask);
-    port.pads[1].exchange(pads[1]);
   }
-  input.lastMenuBits = menuBits;
+  if (input.menuShown) {
+    // The game sees nothing while the menu is open, also in the pass in
+    // which it closed; what is held then (Return that confirmed a row is
+    // also Start) reaches the game only once released.
+    for (int p = 0; p < 2; ++p)
+      input.heldMask[p] = pads[p];
+  } else {
+    for (int p = 0; p < 2; ++p)
+      input.heldMask[p] &= pads[p];
+  }
+  if (!replay) {
+    port.pads[0].exchange(pads[0] & ~input.heldMask[0]);
+    port.pads[1].exchange(pads[1] & ~input.heldMask[1]);
+  }
+  input.lastMenuBits = stickBits;
   input.lastPad1 = pads[0];
+  input.menuShown = false;
+  input.menuActed = false;
 }
 
 void CloseGamepads(InputState& input) {

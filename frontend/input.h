@@ -25,10 +25,15 @@ constexpr uint64_t kNoteHoldNs = 1500000000;
 struct InputState {
   std::vector<SDL_Gamepad*> gamepads; // in order of arrival: the first is player 1
   uint16_t lastPad1 = 0;              // pad word 1 of the previous pass, before masking
+  // The menu's directions held on player 1's sticks in the previous pass:
+  // the sticks move the menu on their edges, keys and buttons by their events.
   uint32_t lastMenuBits = 0;
   bool combinationHeld = false; // BACK+START held since it acted
   bool backToggled = false;     // BACK's own press toggled the menu and BACK is still down
-  uint16_t heldMask = 0;        // pad 1 bits kept from the game until released
+  // Per player: bits held when the menu closed, kept from the game until released.
+  uint16_t heldMask[2] = {0, 0};
+  bool menuShown = false; // the menu was open at some moment since the last live input step
+  bool menuActed = false; // a menu press acted since the last live input step
 };
 
 // The keyboard as the live input step reads it: SDL's key state in the
@@ -46,7 +51,11 @@ const recomp::Bindings& InputBindings();
 // A button bound to a game action belongs to the game, never to the menu.
 bool GamepadButtonBound(int button);
 KeyboardView CurrentKeyboard();
+// Hotkeys, gamepads arriving and leaving, and the menu's presses: a press
+// and release between two passes still moves the menu.
 void HandleEvent(WindowLoop& loop, const SDL_Event& event);
+// The pad words from the keyboard and the gamepads (left alone while a movie
+// is replayed), the sticks' menu directions and the BACK+START combination.
 void ReadLiveInput(WindowLoop& loop, const KeyboardView& keyboard);
 // Opening takes the frozen picture first; without a picture the menu stays closed.
 void ToggleMenu(WindowLoop& loop);

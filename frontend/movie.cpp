@@ -128,22 +128,6 @@ void WritePng(const char* path, const uint32_t* pixels, uint32_t width, uint32_t
 #endif
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    return false;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) != 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool read = std::ferror(file) == 0;
-  std::fclose(file);
-  if (read)
-    out = std::move(bytes);
-  return read;
-}
-
 uint64_t Port::StateHash() {
   static const bool withPicture = std::getenv("VANTOR_HASH_NO_PICTURE") == nullptr;
   Fnv fnv;

@@ -17,8 +17,7 @@ struct Movie {
   std::map<uint64_t, std::pair<uint16_t, uint16_t>> entries; // frame -> player 1, player 2
 };
 
-// movie.cpp: pictures and whole files
+// movie.cpp: pictures
 void WritePng(const char* path, const uint32_t* pixels, uint32_t width, uint32_t height);
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
 
 } // namespace port

@@ -15,10 +15,12 @@ struct CommandLine {
     kRun,          // the options are read; start the front end
     kListFeatures, // print the feature list and end
     kDumpDecode,   // write the decode table to dumpDecodePath and end
-    kBad,          // an unknown argument or a missing value
+    kHelp,         // print the usage to standard output and end
+    kBad,          // an unknown argument, a missing value or a value that can't be read
   };
   What what = kRun;
   std::string dumpDecodePath;
+  std::string message; // kBad: what was wrong with a value, naming its option
 };
 
 // program.cpp

@@ -3,10 +3,7 @@
 // command line names, or in memory as the reset point. Loading is all or
 // nothing: a blob that fails part-way is undone from a snapshot.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +14,7 @@
 #include "machine/state.h"
 #include "runtime/game.h"
 #include "runtime/recomp.h"
+#include "settings/player_file.h"
 
 namespace port {
 
@@ -49,35 +47,6 @@ bool HeaderMatches(const std::vector<uint8_t>& blob) {
   // The id is text up to its first zero byte; what follows that is not read.
   const char* id = reinterpret_cast<const char*>(blob.data() + 8);
   return strnlen(id, kGameIdBytes) == sizeof kGameId - 1 && std::memcmp(id, kGameId, sizeof kGameId - 1) == 0;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size != 0) {
-    const ssize_t wrote = write(fd, data, size);
-    if (wrote < 0 && errno == EINTR)
-      continue;
-    if (wrote <= 0)
-      return false;
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
-// The blob goes to a file beside the slot and takes the slot's name only
-// once it is all on disk: a save that fails never costs the state that
-// was there.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& blob) {
-  const std::string partial = path + ".partial";
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  const bool written = WriteAll(fd, blob.data(), blob.size()) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
-    unlink(partial.c_str());
-    return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -126,7 +95,9 @@ bool Port::LoadStateData(const std::vector<uint8_t>& blob, std::string& message)
 bool Port::SaveState(const std::string& path, std::string& message) {
   std::vector<uint8_t> blob;
   SaveStateData(blob);
-  if (!WriteReplacing(path, blob)) {
+  std::string reason;
+  if (!recomp::ReplaceFile(path, blob, reason)) {
+    std::fprintf(stderr, "state: %s\n", reason.c_str());
     message = kNotWritten;
     return false;
   }
@@ -135,7 +106,11 @@ bool Port::SaveState(const std::string& path, std::string& message) {
 
 bool Port::LoadState(const std::string& path, std::string& message) {
   std::vector<uint8_t> blob;
-  if (!ReadFile(path, blob)) {
+  std::string reason;
+  if (!recomp::ReadFile(path, kLargestState, blob, reason)) {
+    // Nothing there is the usual empty slot; anything else is said.
+    if (!reason.empty())
+      std::fprintf(stderr, "state: %s\n", reason.c_str());
     message = kNoState;
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include "frontend/frontend_sdl.h"
 #include "frontend/hud.h"
+#include "frontend/size_limits.h"
 
 namespace port {
 
@@ -100,7 +101,7 @@ bool OpenWindow(WindowLoop& loop) {
   }
   LoadInputBindings(port.options.settings);
 
-  const int scale = port.options.scale < 1 ? 1 : port.options.scale;
+  const int scale = WindowScale(port.options.scale);
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
   if (port.gpu)
     flags |= SDL_WINDOW_HIGH_PIXEL_DENSITY;
@@ -152,9 +153,9 @@ void RunPass(WindowLoop& loop) {
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(loop, event);
-  // A replay takes the pads from the movie in the frame step.
-  if (port.options.movie.empty())
-    ReadLiveInput(loop, CurrentKeyboard());
+  // A replay takes the pads from the movie in the frame step; the live
+  // input leaves them alone then but still drives the menu.
+  ReadLiveInput(loop, CurrentKeyboard());
   ApplyMute(loop.audio, port.menu.mute, loop.lastAppliedMute);
   if (port.menu.menu.open)
     MenuPass(loop);
@@ -199,6 +200,9 @@ void PresentGame(WindowLoop& loop) {
         loop.textureHeight = loop.texture != nullptr ? height : 0;
         if (loop.texture != nullptr)
           SDL_SetTextureScaleMode(loop.texture, SDL_SCALEMODE_NEAREST);
+        else
+          port.StopOnFailure("SDL texture " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+                             SDL_GetError() + ": stopping");
       }
       if (loop.texture != nullptr) {
         loop.shown.assign(port.picture.begin(), port.picture.begin() + size_t{width} * height);

@@ -21,6 +21,10 @@ constexpr NamedKey kKeys[] = {
     {"F4", SDL_SCANCODE_F4},      {"F5", SDL_SCANCODE_F5},       {"F6", SDL_SCANCODE_F6},
     {"F7", SDL_SCANCODE_F7},      {"F8", SDL_SCANCODE_F8},       {"F9", SDL_SCANCODE_F9},
     {"F10", SDL_SCANCODE_F10},    {"F11", SDL_SCANCODE_F11},     {"F12", SDL_SCANCODE_F12},
+    // The menu takes its keys from their events too.
+    {"UP", SDL_SCANCODE_UP},      {"DOWN", SDL_SCANCODE_DOWN},   {"LEFT", SDL_SCANCODE_LEFT},
+    {"RIGHT", SDL_SCANCODE_RIGHT}, {"RETURN", SDL_SCANCODE_RETURN}, {"SPACE", SDL_SCANCODE_SPACE},
+    {"BACKSPACE", SDL_SCANCODE_BACKSPACE},
 };
 
 constexpr const char kShotPrefix[] = "SHOT=";
@@ -61,7 +65,8 @@ void RunTestSteps(WindowLoop& loop) {
     for (const NamedKey& key : kKeys) {
       if (step.action != key.name)
         continue;
-      // Pushed events leave the keyboard state alone: they act as hotkeys only.
+      // Pushed events leave the keyboard state alone: they act as hotkeys
+      // and menu keys, never as game buttons.
       SDL_Event event{};
       event.type = SDL_EVENT_KEY_DOWN;
       event.key.scancode = key.scancode;

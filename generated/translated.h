@@ -89,4 +89,41 @@ VANTOR_TRANSLATED_INLINE void Store(machine::SH2& cpu, uint32_t address, uint32_
     cpu.Write32(address, value);
 }
 
+// MAC.W after its two reads: the product added to MACH:MACL, or with S set
+// to MACL alone, saturated to 32 bits with MACH bit 0 marking the overflow.
+VANTOR_TRANSLATED_INLINE void MacWord(machine::SH2& cpu, int64_t product) {
+  if (!(cpu.sr & 2u)) {
+    const uint64_t sum = (uint64_t{cpu.mach} << 32 | cpu.macl) + static_cast<uint64_t>(product);
+    cpu.mach = static_cast<uint32_t>(sum >> 32);
+    cpu.macl = static_cast<uint32_t>(sum);
+    return;
+  }
+  const int64_t sum = int64_t{static_cast<int32_t>(cpu.macl)} + product;
+  if (sum > 0x7FFFFFFF) {
+    cpu.macl = 0x7FFFFFFFu;
+    cpu.mach |= 1u;
+  } else if (sum < -0x80000000LL) {
+    cpu.macl = 0x80000000u;
+    cpu.mach |= 1u;
+  } else {
+    cpu.macl = static_cast<uint32_t>(sum);
+  }
+}
+
+// MAC.L after its two reads: the product added to MACH:MACL, with S set
+// saturated to 48 bits; the exact sum may need more than 64.
+VANTOR_TRANSLATED_INLINE void MacLong(machine::SH2& cpu, int64_t product) {
+  const uint64_t mac = uint64_t{cpu.mach} << 32 | cpu.macl;
+  uint64_t result = mac + static_cast<uint64_t>(product);
+  if (cpu.sr & 2u) {
+    constexpr __int128 kMax = 0x00007FFFFFFFFFFFLL;
+    constexpr __int128 kMin = -0x0000800000000000LL;
+    __int128 sum = static_cast<__int128>(static_cast<int64_t>(mac)) + product;
+    sum = sum > kMax ? kMax : sum < kMin ? kMin : sum;
+    result = static_cast<uint64_t>(static_cast<int64_t>(sum));
+  }
+  cpu.mach = static_cast<uint32_t>(result >> 32);
+  cpu.macl = static_cast<uint32_t>(result);
+}
+
 } // namespace vantor::translated

@@ -1,6 +1,5 @@
 #include "launcher/app.h"
 
-#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -8,63 +7,25 @@
 #include <cstring>
 #include <system_error>
 
+#include "frontend/player_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kAppName[] = "Skyrend";
-
-fs::path CurrentFolder() {
-  std::error_code ec;
-  return fs::current_path(ec);
-}
-
-// SDL's text for the launcher's folder (owned by SDL), or the current
-// working directory.
-fs::path LauncherFolder() {
-  const char* base = SDL_GetBasePath();
-  return base != nullptr ? fs::path(base) : CurrentFolder();
-}
+constexpr char kUnstorablePath[] =
+    "This file's path has a line break in it, which can't be stored. Rename the file or its folder and choose it "
+    "again.";
 
 bool SameKey(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 } // namespace
 
-fs::path player_folder() {
-  const char* home = std::getenv("SKYREND_HOME");
-  if (home != nullptr && home[0] != '\0')
-    return fs::path(home);
-  if (char* pref = SDL_GetPrefPath("", kAppName)) {
-    fs::path folder(pref);
-    SDL_free(pref);
-    return folder;
-  }
-  return base_path() / "user";
-}
+// The game program keeps its saves in the same folder when no backup image
+// is named: one definition serves both.
+fs::path player_folder() { return port::PlayerFolder(); }
 
-fs::path base_path() {
-  const char* base = SDL_GetBasePath();
-  if (base != nullptr) {
-    std::error_code ec;
-    if (fs::is_directory(base, ec))
-      return fs::path(base);
-  }
-  return CurrentFolder();
-}
-
-fs::path game_program_path() {
-  const fs::path base = LauncherFolder();
-  std::error_code ec;
-  // symlink_status: a link counts by its own existence, even a dangling one.
-  if (fs::exists(fs::symlink_status(base / "skyrend_app", ec)))
-    return base / "skyrend_app";
-  return base / "skyrend";
-}
-
-bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle) {
-  const std::string value = launcher_ini.get("video", toggle.key);
-  return toggle.default_on ? value != "0" : value == "1";
-}
+fs::path base_path() { return port::BasePath(); }
 
 App::App(SDL_Window* window_)
     : about(&launcher::describe()), window(window_), launcher_ini(player_folder() / "launcher.ini"),
@@ -96,16 +57,7 @@ bool App::busy() const { return process.running(); }
 
 int App::page_count() const { return 3; }
 
-bool App::toggle_on(const launcher::Toggle& toggle) const {
-  if (!toggle_state(launcher_ini, toggle))
-    return false;
-  if (toggle.requires_key == nullptr)
-    return true;
-  for (const launcher::Toggle& other : about->toggles)
-    if (SameKey(other.key, toggle.requires_key) && !toggle_on(other))
-      return false;
-  return true;
-}
+bool App::toggle_on(const launcher::Toggle& toggle) const { return launcher::toggle_on(launcher_ini, toggle); }
 
 void App::set_toggle(const launcher::Toggle& toggle, bool on) {
   launcher_ini.set("video", toggle.key, on ? "1" : "0");
@@ -125,9 +77,38 @@ void App::set_interactive() {
 
 void App::use_game_file(const std::string& file) {
   game_file = file;
-  launcher_ini.set("game", about->game_key, file);
-  launcher_ini.save();
-  launcher::Verdict checked = about->check(file);
+  launcher::Verdict checked;
+  // launcher.ini holds one value per line: a path with a line break can't
+  // be stored, and Play would start the disc stored before it. It is
+  // refused; the stored disc stays as it was.
+  if (launcher_ini.set("game", about->game_key, file)) {
+    launcher_ini.save();
+    checked = about->check(file);
+  } else {
+    checked = {launcher::kRefused, kUnstorablePath};
+  }
   std::lock_guard<std::mutex> lock(pending_mutex);
   verdict = std::move(checked);
+}
+
+void App::play() {
+  launch_error.clear();
+  const fs::path folder = player_folder();
+  launcher::make_game_folders(folder);
+  // The game program reads the launcher's latest feature and binding
+  // choices from here.
+  settings.save();
+  launcher::start_game(process, launcher_ini, folder, launch_error);
+}
+
+void App::load_features() {
+  features.clear();
+  features_error.clear();
+  const fs::path program = game_program_path();
+  std::error_code ec;
+  if (!fs::exists(program, ec)) {
+    features_error = "The game program wasn't found next to the launcher.";
+    return;
+  }
+  features = launcher::query_features(program);
 }

@@ -3,7 +3,7 @@
 // folder, the game file and its verdict, the game program's features and
 // process, the bindings being edited and the focus state of keyboard and
 // gamepad navigation. Also the folders the launcher and the game program
-// agree on, and the display toggles kept in launcher.ini.
+// agree on.
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_joystick.h>
@@ -18,6 +18,7 @@
 #include "launcher/description.h"
 #include "launcher/disc_check.h"
 #include "launcher/game_process.h"
+#include "launcher/toggles.h"
 #include "settings/bindings.h"
 #include "settings/features.h"
 #include "settings/ini.h"
@@ -28,11 +29,6 @@
 std::filesystem::path player_folder();
 // The launcher's own folder, else the current working directory.
 std::filesystem::path base_path();
-// skyrend_app beside the launcher when that name exists as anything, else
-// skyrend there; PATH is never searched.
-std::filesystem::path game_program_path();
-// The toggle's stored state in section video, its default when unset.
-bool toggle_state(const recomp::Ini& launcher_ini, const launcher::Toggle& toggle);
 
 // controllers_page.cpp
 // The label a gamepad input's SDL name is shown with; other names unchanged.
@@ -60,8 +56,15 @@ public:
   void set_toggle(const launcher::Toggle& toggle, bool on);
   void set_interactive();
   // Stores the file as the game file and checks it; a refused file is
-  // stored all the same so the Game page can say what is wrong with it.
+  // stored all the same so the Game page can say what is wrong with it. A
+  // path with a line break can't be stored: it is refused with its own
+  // text and the stored file stays.
   void use_game_file(const std::string& file);
+  // The Play button: folders, settings.ini saved, the game started; a
+  // failure's text lands in launch_error.
+  void play();
+  // Runs the game program once, blocking, for its feature list.
+  void load_features();
 
   // frame.cpp
   // The whole window, between ImGui::NewFrame and ImGui::Render.
@@ -96,20 +99,14 @@ public:
   bool consume(const SDL_Event& event);
 
   // file_browser.cpp
-  // Opens the system file dialog; returns at once.
+  // Opens the system file dialog; returns at once. Where the system has
+  // none, the next frame opens the built-in browser instead.
   void choose_game_file();
   // Fills the built-in browser with a start folder and opens it.
   void open_browser();
   void list_folder(const std::filesystem::path& folder);
   // The browser popup while it is open; drawn by the Game page.
   void browser();
-
-  // game_process.cpp
-  // The Play button: folders, settings.ini saved, the game started; a
-  // failure's text lands in launch_error.
-  void play();
-  // Runs the game program once, blocking, for its feature list.
-  void load_features();
 
   const launcher::Description* about;
   SDL_Window* window;
@@ -120,6 +117,7 @@ public:
   std::filesystem::path base_dir;
   std::mutex pending_mutex;
   std::string pending_file; // guarded by pending_mutex
+  bool dialog_failed = false; // guarded by pending_mutex: the system dialog couldn't be shown
   std::string game_file;
   launcher::Verdict verdict;
   std::vector<recomp::FeatureInfo> features;
@@ -145,6 +143,9 @@ public:
   bool page_entered = false;
   bool enter_page = false;
   uint32_t back_nav_id = 0;
+  uint32_t edge_nav_id = 0; // the focused id when Up or Down was pressed inside a page, 0 for none
+  int edge_step = 0;        // that press: 1 down, -1 up
+  int page_scroll = 0;      // the page scrolls half its height this way at its next draw
   bool popup_open = false;
   bool browser_open = false;
   bool browser_top = false;

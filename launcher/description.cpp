@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "frontend/bind_table.h"
-#include "launcher/game_process.h"
 
 namespace launcher {
 
@@ -54,6 +53,25 @@ Description Build() {
 const Description& describe() {
   static const Description kDescription = Build();
   return kDescription;
+}
+
+std::vector<std::string> arguments(const Launch& launch) {
+  auto on = [&](const char* key) { return launch.on && launch.on(key); };
+  std::vector<std::string> list = {
+      "--disc",     launch.disc,
+      "--backup",   (launch.folder / "saves" / "backup.bin").string(),
+      "--settings", (launch.folder / "settings.ini").string(),
+  };
+  if (on("fullscreen"))
+    list.push_back("--fullscreen");
+  const bool high_resolution = on("high_resolution");
+  if (high_resolution && on("widescreen"))
+    list.push_back("--widescreen");
+  if (!high_resolution) {
+    list.push_back("--video");
+    list.push_back("software");
+  }
+  return list;
 }
 
 bool console_desktop() {

@@ -66,6 +66,9 @@ struct Description {
 // description.cpp
 // Built on the first call, never changed afterwards.
 const Description& describe();
+// The Description's argument hook: the game program's command line after
+// its name, in the order the game program documents.
+std::vector<std::string> arguments(const Launch& launch);
 // Whether the environment marks a console-style desktop (gamescope, Steam's
 // gamepad interface, a Steam Deck), where the game starts in full screen
 // unless the player chose otherwise. Reads the environment at each call;

@@ -1,6 +1,6 @@
 #include "launcher/desktop_entry.h"
 
-#include "settings/ini.h"
+#include "settings/player_file.h"
 
 namespace launcher {
 
@@ -15,6 +15,13 @@ std::string exec_quoted(const std::string& program) {
   }
   quoted += '"';
   return quoted;
+}
+
+std::string exec_command(const std::string& program) {
+  if (program.find('%') == std::string::npos)
+    return exec_quoted(program);
+  // sh -c 'exec "$0" "$@"' PROGRAM ARGS... runs PROGRAM with ARGS.
+  return "/bin/sh -c " + exec_quoted("exec \"$0\" \"$@\"") + " " + exec_quoted(program);
 }
 
 std::string escaped_value(const std::string& value) {

@@ -12,6 +12,11 @@ namespace launcher {
 // with '"', '`', '$' and '\' behind a backslash and each '%' doubled, so no
 // character of the path can split it, expand or become a field code.
 std::string exec_quoted(const std::string& program);
+// The start of an Exec value that runs the program, its arguments to
+// follow: the quoted path, or, for a path holding '%', /bin/sh starting it.
+// GLib looks for the Exec value's first word as a file before it turns
+// "%%" back into '%', so such a path can't stand first.
+std::string exec_command(const std::string& program);
 // A string value as it stands in the file: '\', line feed, TAB and CR as
 // their escapes, so a value can't end its line early or lose a backslash
 // when read back.

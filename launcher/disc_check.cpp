@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace launcher {
@@ -21,6 +22,7 @@ constexpr size_t kTitleAt = 0x60, kTitleSize = 112;
 constexpr size_t kRawHeaderAt = 16;
 constexpr size_t kReadSize = 272;
 constexpr size_t kMinimumSize = 256;
+constexpr size_t kSheetLimit = 64 * 1024;
 
 constexpr char kProduct[] = "K-6630R";
 constexpr char kVersion[] = "V1.001";
@@ -47,11 +49,21 @@ std::string LowerExtension(const std::string& file) {
 }
 
 // The track file a CUE sheet names first, or the empty path when no line
-// names one in double quotes.
+// names one in double quotes. Only the sheet's first kSheetLimit bytes are
+// read: a sheet names its first track within its first lines, and the check
+// runs on the UI thread, where a large file named .cue must not stall the
+// window or fill the memory.
 fs::path FirstTrack(const std::string& sheet) {
+  std::string text(kSheetLimit, '\0');
   std::ifstream in(sheet, std::ios::binary);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  // A full read may have cut the last line short: it doesn't count.
+  if (text.size() == kSheetLimit)
+    text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  std::istringstream lines(text);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(lines, line)) {
     if (line.find("FILE") == std::string::npos)
       continue;
     const size_t first = line.find('"');

@@ -1,6 +1,7 @@
 // Choosing the game file: the system's file dialog for mouse and keyboard,
 // or a small browser drawn by the launcher for a gamepad, which a system
-// dialog can't be driven from. Both end in App::use_game_file.
+// dialog can't be driven from, and wherever the system has no dialog. Both
+// end in App::use_game_file.
 
 #include <SDL3/SDL_dialog.h>
 #include <SDL3/SDL_events.h>
@@ -36,11 +37,16 @@ std::vector<std::string> Patterns(const char* list) {
   }
 }
 
-// Runs on whatever thread SDL answers from: only the pending name and the
-// event queue are touched.
+// Runs on whatever thread SDL answers from: only the pending name, the
+// failure flag and the event queue are touched. No list at all means there
+// was no dialog (a desktop without a portal or zenity); an empty list is a
+// cancel.
 void SDLCALL DialogDone(void* user_data, const char* const* files, int /*filter*/) {
   App* app = static_cast<App*>(user_data);
-  if (files != nullptr && files[0] != nullptr) {
+  if (files == nullptr) {
+    std::lock_guard<std::mutex> lock(app->pending_mutex);
+    app->dialog_failed = true;
+  } else if (files[0] != nullptr) {
     std::lock_guard<std::mutex> lock(app->pending_mutex);
     app->pending_file = files[0];
   }

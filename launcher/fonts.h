@@ -1,6 +1,7 @@
 #pragma once
-// The launcher's two typefaces, Inter Regular and SemiBold, built into the
-// program so it draws the same on every machine.
+// The launcher's two typefaces, Inter Regular and SemiBold, and the fallback
+// for the kana, CJK ideographs and Hangul that Inter lacks (Droid Sans
+// Fallback), built into the program so it draws the same on every machine.
 
 #include <cstddef>
 
@@ -12,8 +13,9 @@ struct Blob {
 };
 
 // fonts.cpp
-// "font_regular" or "font_semibold" (exact names); any other name gives no
-// data and size 0.
+// "font_regular", "font_semibold" or "font_fallback" (exact names); any
+// other name, or the fallback in a build without it, gives no data and
+// size 0.
 Blob blob(const char* name);
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_gamepad.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,12 +20,16 @@ constexpr float kStickScrollSpeed = 1100; // px per second at full deflection
 
 void App::frame() {
   std::string picked;
+  bool no_dialog = false;
   {
     std::lock_guard<std::mutex> lock(pending_mutex);
     picked.swap(pending_file);
+    std::swap(no_dialog, dialog_failed);
   }
   if (!picked.empty())
     use_game_file(picked);
+  if (no_dialog)
+    open_browser();
 
   const bool running = busy();
   if (was_running && !running) {
@@ -74,6 +79,11 @@ void App::draw_page(float width, float height) {
     ImGui::SetScrollY(0);
     ui::focus_next_item();
     page_entered = false;
+  }
+  if (page_scroll != 0) {
+    const float scroll = ImGui::GetScrollY() + page_scroll * ImGui::GetWindowHeight() / 2;
+    ImGui::SetScrollY(std::clamp(scroll, 0.0f, ImGui::GetScrollMaxY()));
+    page_scroll = 0;
   }
   if (stick != 0 && !popup_open) {
     const float scroll = ImGui::GetScrollY() + stick * ui::px(kStickScrollSpeed) * ImGui::GetIO().DeltaTime;

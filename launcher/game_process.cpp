@@ -1,6 +1,7 @@
 #include "launcher/game_process.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_filesystem.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,10 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 
-#include "launcher/app.h"
+#include "launcher/toggles.h"
 
 extern char** environ;
 
@@ -59,20 +59,28 @@ void KillAndReap(pid_t pid) {
   WaitFor(pid);
 }
 
-// The Description's toggle with that key is on: stored on, and so is the
-// toggle it requires, down the chain. An unknown key is off.
-bool ToggleChainOn(const recomp::Ini& launcher_ini, const char* key) {
-  for (const launcher::Toggle& toggle : launcher::describe().toggles) {
-    if (key == nullptr || std::strcmp(toggle.key, key) != 0)
-      continue;
-    if (!toggle_state(launcher_ini, toggle))
-      return false;
-    return toggle.requires_key == nullptr || ToggleChainOn(launcher_ini, toggle.requires_key);
-  }
-  return false;
+fs::path CurrentFolder() {
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+// SDL's text for the launcher's folder (owned by SDL), or the current
+// working directory.
+fs::path LauncherFolder() {
+  const char* base = SDL_GetBasePath();
+  return base != nullptr ? fs::path(base) : CurrentFolder();
 }
 
 } // namespace
+
+fs::path game_program_path() {
+  const fs::path base = LauncherFolder();
+  std::error_code ec;
+  // symlink_status: a link counts by its own existence, even a dangling one.
+  if (fs::exists(fs::symlink_status(base / "skyrend_app", ec)))
+    return base / "skyrend_app";
+  return base / "skyrend";
+}
 
 GameProcess::GameProcess() : status(std::make_shared<Status>()) {}
 
@@ -187,25 +195,6 @@ std::string GameProcess::output_of(const fs::path& program, const std::vector<st
 
 namespace launcher {
 
-std::vector<std::string> arguments(const Launch& launch) {
-  auto on = [&](const char* key) { return launch.on && launch.on(key); };
-  std::vector<std::string> list = {
-      "--disc",     launch.disc,
-      "--backup",   (launch.folder / "saves" / "backup.bin").string(),
-      "--settings", (launch.folder / "settings.ini").string(),
-  };
-  if (on("fullscreen"))
-    list.push_back("--fullscreen");
-  const bool high_resolution = on("high_resolution");
-  if (high_resolution && on("widescreen"))
-    list.push_back("--widescreen");
-  if (!high_resolution) {
-    list.push_back("--video");
-    list.push_back("software");
-  }
-  return list;
-}
-
 std::vector<recomp::FeatureInfo> query_features(const fs::path& program, int timeout_ms) {
   return recomp::ParseFeatureList(GameProcess::output_of(program, {"--list-features"}, timeout_ms));
 }
@@ -229,31 +218,9 @@ std::vector<std::string> arguments_for(const recomp::Ini& launcher_ini, const fs
   launcher::Launch launch;
   launch.disc = launcher_ini.get("game", d.game_key);
   launch.folder = folder;
-  launch.on = [&launcher_ini](const char* key) { return ToggleChainOn(launcher_ini, key); };
+  launch.on = [&launcher_ini](const char* key) { return launcher::toggle_on(launcher_ini, key); };
   std::vector<std::string> list = d.build_arguments(launch);
   if (d.mute_option != nullptr && launcher_ini.get("audio", "muted") == "1")
     list.push_back(d.mute_option);
   return list;
-}
-
-void App::play() {
-  launch_error.clear();
-  const fs::path folder = player_folder();
-  launcher::make_game_folders(folder);
-  // The game program reads the launcher's latest feature and binding
-  // choices from here.
-  settings.save();
-  launcher::start_game(process, launcher_ini, folder, launch_error);
-}
-
-void App::load_features() {
-  features.clear();
-  features_error.clear();
-  const fs::path program = game_program_path();
-  std::error_code ec;
-  if (!fs::exists(program, ec)) {
-    features_error = "The game program wasn't found next to the launcher.";
-    return;
-  }
-  features = launcher::query_features(program);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The game program as a child process of the launcher, the command line it
-// is started with, and the one-off run that reads its feature list.
+// The game program as a child process of the launcher: where it is found,
+// the command line it is started with, and the one-off run that reads its
+// feature list.
 
 #include <atomic>
 #include <filesystem>
@@ -58,9 +59,6 @@ public:
 namespace launcher {
 
 // game_process.cpp
-// The Description's argument hook: the game program's command line after
-// its name, in the order the game program documents.
-std::vector<std::string> arguments(const Launch& launch);
 // The feature list that program prints for --list-features; an empty or
 // unreadable answer gives an empty list.
 std::vector<recomp::FeatureInfo> query_features(const std::filesystem::path& program,
@@ -76,6 +74,9 @@ bool start_game(GameProcess& process, const recomp::Ini& launcher_ini, const std
 } // namespace launcher
 
 // game_process.cpp
+// skyrend_app beside the launcher when that name exists as anything, else
+// skyrend there; PATH is never searched.
+std::filesystem::path game_program_path();
 // The whole argument list after the program name, from launcher.ini's
 // stored game file and toggles and the player folder.
 std::vector<std::string> arguments_for(const recomp::Ini& launcher_ini, const std::filesystem::path& folder);

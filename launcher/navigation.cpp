@@ -46,17 +46,33 @@ void App::navigation() {
   // What the previous frame asked for.
   page_entered = enter_page && sidebar_focused;
   const bool return_to_sidebar = back_nav_id != 0 && back_nav_id == focused && !sidebar_focused;
+  // Up or Down inside a page didn't move the focus: nothing further that
+  // way takes it, so the page scrolls on and what lies beyond the last
+  // focusable item (a disabled Play, a card's help) comes into view.
+  page_scroll = edge_nav_id != 0 && edge_nav_id == focused && !sidebar_focused ? edge_step : 0;
   back_nav_id = 0;
   enter_page = false;
+  edge_nav_id = 0;
 
   if (capture_action >= 0 || release_wait || busy() || popup_open) {
     page_entered = false;
+    page_scroll = 0;
     return;
   }
 
   const bool left = Pressed(ImGuiKey_LeftArrow, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadLStickLeft);
   const bool right = Pressed(ImGuiKey_RightArrow, ImGuiKey_GamepadDpadRight, ImGuiKey_GamepadLStickRight);
-  if (sidebar_focused && ui::focus_shown() && right) {
+  const bool up = Pressed(ImGuiKey_UpArrow, ImGuiKey_GamepadDpadUp, ImGuiKey_GamepadLStickUp);
+  const bool down = Pressed(ImGuiKey_DownArrow, ImGuiKey_GamepadDpadDown, ImGuiKey_GamepadLStickDown);
+  // While the focus doesn't show (a fresh launcher, or after the mouse was
+  // used) the first direction only shows where it is: Dear ImGui would show
+  // it and move it on in one go.
+  const bool shown = ui::focus_shown();
+  if (!shown && (left || right || up || down)) {
+    ImGui::NavMoveRequestCancel();
+    ui::show_focus();
+  }
+  if (sidebar_focused && shown && right) {
     enter_page = true;
     ui::request_frames(3);
   }
@@ -64,8 +80,13 @@ void App::navigation() {
     focus_sidebar = true;
   // If Left doesn't move the focus within the page by the next frame, the
   // focus stands at the page's left edge and goes back to the sidebar.
-  if (ui::focus_shown() && left) {
+  if (shown && left) {
     back_nav_id = focused;
+    ui::request_frames(3);
+  }
+  if (shown && !sidebar_focused && up != down) {
+    edge_nav_id = focused;
+    edge_step = down ? 1 : -1;
     ui::request_frames(3);
   }
 

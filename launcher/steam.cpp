@@ -152,7 +152,7 @@ bool add_to_steam(std::string& message) {
 
   const fs::path game_entry = entries / "skyrend.desktop";
   const fs::path launcher_entry = entries / "skyrend-launcher.desktop";
-  const std::string launcher_command = launcher::exec_quoted(self);
+  const std::string launcher_command = launcher::exec_command(self);
   const bool written =
       launcher::write_entry(game_entry, "Skyrend", "Play Skyrend", launcher_command + " --play", icon) &&
       launcher::write_entry(launcher_entry, "Skyrend Launcher", "Game file, features and controllers for Skyrend",

@@ -95,15 +95,23 @@ void load_fonts() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   atlas->Clear();
   const char* names[2] = {"font_regular", "font_semibold"};
-  for (int i = 0; i < 2; ++i) {
-    const Blob data = blob(names[i]);
+  const Blob fallback = blob("font_fallback");
+  // The atlas only reads the data it does not own.
+  auto add = [atlas](const Blob& data, bool merge) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     config.OversampleH = 2;
     config.OversampleV = 2;
-    // The atlas only reads the data it does not own.
-    g_fonts[i] = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data), static_cast<int>(data.size), 14.0f,
-                                             &config);
+    config.MergeMode = merge;
+    return atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data), static_cast<int>(data.size), 14.0f,
+                                       &config);
+  };
+  for (int i = 0; i < 2; ++i) {
+    g_fonts[i] = add(blob(names[i]), false);
+    // Characters Inter lacks (a Japanese disc's file name) come from the
+    // fallback; the atlas bakes only the glyphs that are drawn.
+    if (fallback.data != nullptr)
+      add(fallback, true);
   }
 }
 

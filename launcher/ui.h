@@ -46,7 +46,8 @@ float px(float x);
 // Sets the scale and replaces Dear ImGui's style with the kit's, sizes
 // scaled and colours from the current palette.
 void apply_style(float scale);
-// Both typefaces at 14 px into a cleared atlas; the data stays the program's.
+// Both typefaces at 14 px into a cleared atlas, each with the fallback font
+// merged in for the characters it lacks; the data stays the program's.
 void load_fonts();
 ImFont* font(Font which);
 // size in logical pixels; wrap > 0 wraps at GetCursorPosX() + wrap.

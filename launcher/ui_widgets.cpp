@@ -126,7 +126,13 @@ bool button(const char* label, Kind kind, float width, bool enabled, float heigh
     ink = p.primary_text;
     break;
   case secondary:
-    fill = mix(p.control, p.control_hover, hover);
+    // On a popup's surface (lighter than a card in the dark palette, white in
+    // the light one) the control fill all but vanishes; the toggle track's
+    // colours stand out on both.
+    if (window->RootWindow->Flags & ImGuiWindowFlags_Popup)
+      fill = mix(p.track, p.text_faint, 0.35f * hover);
+    else
+      fill = mix(p.control, p.control_hover, hover);
     break;
   case quiet:
     fill = fade(p.control, hover);

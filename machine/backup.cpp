@@ -9,9 +9,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "machine/big_endian.h"
+#include "settings/player_file.h"
 
 namespace vantor::bup {
+
+using machine::GetLong;
+using machine::PutLong;
 
 namespace {
 
@@ -29,21 +34,11 @@ constexpr uint32_t kSizeOffset = 26;
 constexpr uint32_t kListOffset = 30;
 constexpr uint32_t kHeaderSize = 4; // block bytes before the payload
 constexpr uint8_t kFirstBlockMark = 0x80;
+constexpr uint32_t kReservedBlock = 1;
 
 std::string Text(const uint8_t* bytes, uint32_t length) {
   const auto* end = std::find(bytes, bytes + length, 0);
   return std::string(bytes, end);
-}
-
-uint32_t Long(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-void PutLong(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
 }
 
 // Byte p of a save's payload stream, or false when it lies in a block that
@@ -57,107 +52,36 @@ bool StreamByte(const std::vector<uint8_t>& image, const std::vector<uint32_t>& 
   return true;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size != 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Replaces the file at path with bytes: they go to a temporary file beside
-// it, reach the disk, and only then take the old file's name, so a crash or
-// a full disk never leaves the player's saves half written. A link is
-// followed to the file it names, and a file that exists but may not be
-// written is left alone, as writing it in place would.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string target = path;
-  if (char* resolved = realpath(path.c_str(), nullptr)) {
-    target = resolved;
-    std::free(resolved);
-  }
-  struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && access(target.c_str(), W_OK) != 0)
-    return false;
-
-  const std::string temp = target + ".tmp";
-  unlink(temp.c_str());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && exists)
-    fchmod(fd, old.st_mode & 07777); // keep the old file's permissions
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok)
-    unlink(temp.c_str());
-  return ok;
-}
-
-} // namespace
-
-uint32_t BlocksNeeded(uint64_t dataSize) {
-  // n blocks carry 60n payload bytes, of which the fields and the list take
-  // 32 + 2(n - 1): 58n >= 30 + size.
-  const uint64_t n = (dataSize + 30 + 57) / 58;
-  return static_cast<uint32_t>(std::clamp<uint64_t>(n, 1, UINT32_MAX));
-}
-
-void BackupMemory::Open(const std::string& newPath, unsigned long size) {
-  path = newPath;
-  image.assign(size, 0);
-  if (!path.empty()) {
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-      const size_t read = std::fread(image.data(), 1, image.size(), file);
-      (void)read; // a short file leaves zeros
-      std::fclose(file);
-    }
-  }
-  if (!IsHeaderValid())
-    Format();
-}
-
-void BackupMemory::Save() const {
-  if (!path.empty())
-    ReplaceFile(path, image); // a failed write keeps the change in memory
-}
-
-bool BackupMemory::IsHeaderValid() const {
-  return image.size() >= kBlockSize && std::memcmp(image.data(), kSignature, sizeof kSignature) == 0;
-}
-
-void BackupMemory::Format() {
-  std::fill(image.begin(), image.end(), 0);
+std::vector<uint8_t> Formatted(size_t size) {
+  std::vector<uint8_t> image(size, 0);
   for (size_t at = 0; at < kBlockSize && at + sizeof kSignature <= image.size(); at += sizeof kSignature)
     std::memcpy(image.data() + at, kSignature, sizeof kSignature);
-  Save();
+  return image;
 }
 
-std::vector<BackupMemory::Found> BackupMemory::Scan() const {
-  std::vector<Found> saves;
+// Every candidate whose block list is intact, in ascending order of first
+// block, whether or not it shares blocks with another one. A list is intact
+// when it ends inside the blocks it names, names no block outside the image,
+// not the reserved block 1 and no block twice.
+std::vector<BackupMemory::Found> Candidates(const std::vector<uint8_t>& image) {
+  std::vector<BackupMemory::Found> candidates;
   const uint32_t count = static_cast<uint32_t>(image.size() / kBlockSize);
+  // seen[n] == b: candidate b names block n already.
+  std::vector<uint32_t> seen(count, 0);
   for (uint32_t b = 2; b < count; ++b) {
     const uint8_t* block = image.data() + uint64_t{b} * kBlockSize;
     if ((block[0] & kFirstBlockMark) == 0)
       continue;
-    Found f;
+    BackupMemory::Found f;
     f.firstBlock = b;
     f.blocks = {b};
+    seen[b] = b;
     const uint8_t* payload = block + kHeaderSize;
     f.name = Text(payload + kNameOffset, kNameSize);
     f.language = payload[kLanguageOffset];
     f.comment = Text(payload + kCommentOffset, kCommentSize);
-    f.date = Long(payload + kDateOffset);
-    f.size = Long(payload + kSizeOffset);
+    f.date = GetLong(payload + kDateOffset);
+    f.size = GetLong(payload + kSizeOffset);
 
     bool intact = false;
     for (uint64_t k = 0;; ++k) {
@@ -172,13 +96,161 @@ std::vector<BackupMemory::Found> BackupMemory::Scan() const {
         intact = true;
         break;
       }
-      if (entry >= count || f.blocks.size() > count)
-        break; // outside the image, or a list that never ends
+      // Outside the image, the reserved block, or a block named twice (which
+      // also ends a list that would never end).
+      if (entry >= count || entry == kReservedBlock || seen[entry] == b)
+        break;
+      seen[entry] = b;
       f.blocks.push_back(entry);
     }
     if (intact)
-      saves.push_back(std::move(f));
+      candidates.push_back(std::move(f));
   }
+  return candidates;
+}
+
+// The blocks of save that must stay when it goes: those that another
+// candidate's list names. Its first block always goes, so that the save's
+// mark goes with it.
+std::vector<bool> ListedElsewhere(const std::vector<uint8_t>& image, const BackupMemory::Found& save) {
+  std::vector<bool> listed(image.size() / kBlockSize, false);
+  for (const BackupMemory::Found& other : Candidates(image)) {
+    if (other.firstBlock == save.firstBlock)
+      continue;
+    for (size_t i = 1; i < other.blocks.size(); ++i)
+      listed[other.blocks[i]] = true;
+  }
+  listed[save.firstBlock] = false;
+  return listed;
+}
+
+void Clear(std::vector<uint8_t>& image, const BackupMemory::Found& save, const std::vector<bool>& keep) {
+  for (uint32_t b : save.blocks)
+    if (!keep[b])
+      std::fill_n(image.begin() + uint64_t{b} * kBlockSize, kBlockSize, 0);
+}
+
+// Moves a file that is no backup image to the first free name path.damaged-N
+// beside it, so that starting a new image never costs what it held.
+bool MoveAside(const std::string& path) {
+  std::string file = path;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    file = real; // a link stays; the file it names moves
+    std::free(real);
+  }
+  int error = 0;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = file + ".damaged-" + std::to_string(n);
+    int moved = renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without the no-replace rename: look first.
+      struct stat st {};
+      if (lstat(aside.c_str(), &st) == 0) {
+        errno = EEXIST;
+      } else {
+        moved = rename(file.c_str(), aside.c_str());
+      }
+    }
+    if (moved == 0) {
+      std::fprintf(stderr,
+                   "backup: '%s' is no backup image (it lacks the signature): kept it as '%s' and started a new "
+                   "image\n",
+                   path.c_str(), aside.c_str());
+      return true;
+    }
+    error = errno;
+    if (error != EEXIST)
+      break;
+  }
+  std::fprintf(stderr, "backup: '%s' is no backup image (it lacks the signature) and can't be moved aside (%s)\n",
+               path.c_str(), std::strerror(error));
+  return false;
+}
+
+} // namespace
+
+uint32_t BlocksNeeded(uint64_t dataSize) {
+  // n blocks carry 60n payload bytes, of which the fields and the list take
+  // 32 + 2(n - 1): 58n >= 30 + size.
+  const uint64_t n = (dataSize + 30 + 57) / 58;
+  return static_cast<uint32_t>(std::clamp<uint64_t>(n, 1, UINT32_MAX));
+}
+
+bool BackupMemory::Open(const std::string& newPath, unsigned long size) {
+  path = newPath;
+  writeFailing = false;
+  image = Formatted(size);
+  if (path.empty())
+    return true;
+
+  // Only the image's own bytes are read: a disc image named by mistake is
+  // no reason to read hundreds of megabytes.
+  std::vector<uint8_t> bytes;
+  std::string message;
+  if (!recomp::ReadFileStart(path, size, bytes, message) && !message.empty()) {
+    std::fprintf(stderr, "backup: %s\n", message.c_str());
+    image.clear();
+    return false;
+  }
+  std::vector<uint8_t> read(size, 0);
+  std::copy(bytes.begin(), bytes.end(), read.begin());
+  if (read.size() >= kBlockSize && std::memcmp(read.data(), kSignature, sizeof kSignature) == 0) {
+    image = std::move(read);
+    // Said now rather than at the game's first save, which would fail.
+    if (!recomp::CanReplaceFile(path, message)) {
+      std::fprintf(stderr, "backup: %s\n", message.c_str());
+      writeFailing = true;
+    }
+    return true;
+  }
+  // An empty file holds nothing to keep.
+  if (!bytes.empty() && !MoveAside(path)) {
+    image.clear();
+    return false;
+  }
+  Save(); // a failure is said; the new image lives on in memory
+  return true;
+}
+
+bool BackupMemory::Save() {
+  if (path.empty())
+    return true;
+  std::string message;
+  if (!recomp::ReplaceFile(path, image, message)) {
+    if (!writeFailing)
+      std::fprintf(stderr, "backup: %s\n", message.c_str());
+    writeFailing = true;
+    return false;
+  }
+  writeFailing = false;
+  return true;
+}
+
+bool BackupMemory::IsHeaderValid() const {
+  return image.size() >= kBlockSize && std::memcmp(image.data(), kSignature, sizeof kSignature) == 0;
+}
+
+bool BackupMemory::Format() {
+  std::vector<uint8_t> formatted = Formatted(image.size());
+  image.swap(formatted);
+  if (Save())
+    return true;
+  image.swap(formatted);
+  return false;
+}
+
+std::vector<BackupMemory::Found> BackupMemory::Scan() const {
+  std::vector<Found> saves = Candidates(image);
+  std::vector<bool> owned(image.size() / kBlockSize, false);
+  auto kept = std::remove_if(saves.begin(), saves.end(), [&](const Found& f) {
+    for (uint32_t b : f.blocks)
+      if (owned[b])
+        return true; // a block of an earlier save: a stray mark or a damaged list
+    for (uint32_t b : f.blocks)
+      owned[b] = true;
+    return false;
+  });
+  saves.erase(kept, saves.end());
   return saves;
 }
 
@@ -216,10 +288,12 @@ bool BackupMemory::Delete(const std::string& name) {
   for (const Found& f : Scan()) {
     if (f.name != name)
       continue;
-    for (uint32_t b : f.blocks)
-      std::fill_n(image.begin() + uint64_t{b} * kBlockSize, kBlockSize, 0);
-    Save();
-    return true;
+    std::vector<uint8_t> before = image;
+    Clear(image, f, ListedElsewhere(image, f));
+    if (Save())
+      return true;
+    image.swap(before);
+    return false;
   }
   return false;
 }
@@ -247,6 +321,13 @@ int BackupMemory::Import(const BackupFile& file, bool overwrite) {
     for (uint32_t b : f.blocks)
       used[b] = true;
   }
+  // The replaced save's blocks that another list names stay as they are.
+  std::vector<bool> keep;
+  if (replaced) {
+    keep = ListedElsewhere(image, *replaced);
+    for (uint32_t b : replaced->blocks)
+      used[b] = used[b] || keep[b];
+  }
 
   const uint32_t n = BlocksNeeded(file.data.size());
   std::vector<uint32_t> taken;
@@ -257,8 +338,11 @@ int BackupMemory::Import(const BackupFile& file, bool overwrite) {
   if (taken.size() < n)
     return kImportNoRoom;
 
+  std::vector<uint8_t> before = image;
+  // The old save goes and the new one comes in the same write of the file,
+  // so that no moment on disc holds neither.
   if (replaced)
-    Delete(file.name);
+    Clear(image, *replaced, keep);
 
   std::vector<uint8_t> stream(uint64_t{n} * kBlockPayload, 0);
   std::memcpy(stream.data() + kNameOffset, file.name.data(), std::min<size_t>(file.name.size(), kNameSize));
@@ -280,7 +364,10 @@ int BackupMemory::Import(const BackupFile& file, bool overwrite) {
     block[1] = block[2] = block[3] = 0;
     std::memcpy(block + kHeaderSize, stream.data() + uint64_t{k} * kBlockPayload, kBlockPayload);
   }
-  Save();
+  if (!Save()) {
+    image.swap(before);
+    return kImportNotWritten;
+  }
   return replaced ? kImportReplaced : kImportStored;
 }
 

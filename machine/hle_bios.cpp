@@ -1,6 +1,7 @@
 #include "machine/hle_bios.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -115,14 +116,33 @@ void Install(machine::Machine& machine, BootImage image) {
 
 bool Active() { return g_bios.machine != nullptr; }
 
-void OpenBackup(const std::string& path) { g_backup.Open(path, bup::kImageSize); }
+bool OpenBackup(const std::string& path) { return g_backup.Open(path, bup::kImageSize); }
 
 void Serialize(Archive& archive) {
   archive.Tag(kTagBios);
-  archive.Value(g_bios.clockChangePending);
-  archive.Value(g_bios.clockMode);
-  archive.Value(g_bios.savedPR);
-  archive.Value(g_bios.savedSR);
+  // Loaded into copies, taken only when the whole section is good: the flag
+  // must be 0 or 1 and the clock mode 0 (320 dots) or 1 (352 dots).
+  bool pending = g_bios.clockChangePending;
+  uint32_t mode = g_bios.clockMode;
+  uint32_t pr = g_bios.savedPR;
+  uint32_t sr = g_bios.savedSR;
+  archive.Value(pending);
+  archive.Value(mode);
+  archive.Value(pr);
+  archive.Value(sr);
+  if (archive.writing)
+    return;
+  const bool whole = archive.ok;
+  archive.Refuse(NotAFlag(pending) || mode > 1);
+  if (whole && !archive.ok)
+    std::fputs("vantor: BIOS state not loaded: its clock-change flag or clock mode holds a value no BIOS has\n",
+               stderr);
+  if (!archive.ok)
+    return;
+  g_bios.clockChangePending = pending;
+  g_bios.clockMode = mode;
+  g_bios.savedPR = pr;
+  g_bios.savedSR = sr;
 }
 
 void InitOnChip(machine::SH2& cpu, bool master) {

@@ -33,8 +33,9 @@ struct BootImage {
 // every later boot; forgets an earlier installation.
 void Install(machine::Machine& machine, BootImage image);
 bool Active();
-// Opens the backup memory image that the backup library works on.
-void OpenBackup(const std::string& path);
+// Opens the backup memory image that the backup library works on; false
+// (with the reason on standard error) when the path can't hold one.
+bool OpenBackup(const std::string& path);
 void Serialize(Archive& archive);
 
 // hle_bios_services.cpp: the stubs

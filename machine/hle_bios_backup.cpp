@@ -15,6 +15,9 @@ using machine::SH2;
 constexpr uint32_t kOk = 0;
 constexpr uint32_t kNoDevice = 1;
 constexpr uint32_t kUnformatted = 2;
+// The console's answer for a device that took no write (write-protected);
+// here the image file could not be written, and nothing changed.
+constexpr uint32_t kNotWritten = 3;
 constexpr uint32_t kNoRoom = 4;
 constexpr uint32_t kNotFound = 5;
 constexpr uint32_t kExists = 6;
@@ -126,7 +129,10 @@ void Write(SH2& cpu) {
       file.data[i] = cpu.Read8(cpu.r[6] + i);
     result = g_backup.Import(file, overwrite);
   }
-  cpu.r[0] = result == bup::kImportExists ? kExists : result == bup::kImportNoRoom ? kNoRoom : kOk;
+  cpu.r[0] = result == bup::kImportExists       ? kExists
+            : result == bup::kImportNoRoom     ? kNoRoom
+            : result == bup::kImportNotWritten ? kNotWritten
+                                               : kOk;
 }
 
 void Read(SH2& cpu) {
@@ -138,6 +144,14 @@ void Read(SH2& cpu) {
   for (uint32_t i = 0; i < file->data.size(); ++i)
     cpu.Write8(cpu.r[6] + i, file->data[i]);
   cpu.r[0] = kOk;
+}
+
+void Remove(SH2& cpu) {
+  const std::string name = GuestString(cpu, cpu.r[5]);
+  if (!g_backup.Export(name))
+    cpu.r[0] = kNotFound;
+  else
+    cpu.r[0] = g_backup.Delete(name) ? kOk : kNotWritten;
 }
 
 void Directory(SH2& cpu) {
@@ -197,8 +211,7 @@ void Bup(SH2& cpu, uint32_t index) {
     return;
   }
   if (index == 1) {
-    g_backup.Format();
-    cpu.r[0] = kOk;
+    cpu.r[0] = g_backup.Format() ? kOk : kNotWritten;
     return;
   }
   if (!g_backup.IsHeaderValid()) {
@@ -209,7 +222,7 @@ void Bup(SH2& cpu, uint32_t index) {
   case 2: Status(cpu); break;
   case 3: Write(cpu); break;
   case 4: Read(cpu); break;
-  case 5: cpu.r[0] = g_backup.Delete(GuestString(cpu, cpu.r[5])) ? kOk : kNotFound; break;
+  case 5: Remove(cpu); break;
   case 6: Directory(cpu); break;
   case 7: Verify(cpu); break;
   }

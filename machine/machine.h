@@ -31,6 +31,11 @@ constexpr uint32_t kSampleRate = 44100;
 constexpr uint64_t kSampleCycles = 256;       // 68000 cycles per sound sample
 constexpr uint64_t kInterleaveWindow = 20000; // master cycles after an inter-processor signal
 constexpr uint64_t kInterleaveSlice = 32;     // master cycles per slice while interleaving
+// A frame ends within 789 lines of at most 1,820 cycles, even across a
+// change into the exclusive modes. RunFrame gives up on one that has not
+// ended after this long, about four of the longest frames: a program that
+// resets the video timing over and over, or a state no machine holds.
+constexpr uint64_t kFrameCycleLimit = 4000000;
 
 // The records as construction and reset leave them.
 ScuState ScuInitial();
@@ -51,6 +56,8 @@ public:
 
   // scheduler.cpp: run steps, frames and sound samples
   void Run();
+  // Runs until the video timing marks the frame done, or for
+  // kFrameCycleLimit master cycles at most.
   void RunFrame();
   void SoundSample();
 
@@ -138,10 +145,12 @@ public:
   uint64_t masterCarry = 0;
   uint64_t slaveOffset = 0; // how far the slave ran past the master at the end of the last step
   bool frameDone = false;
+  bool frameLimitReported = false; // the one message of a frame cut short was printed
   uint64_t interleave = 0; // master cycles left in the close-interleave window
   uint32_t clockRate = kClock320;
   bool clock352 = false;
   ScuState scu = {};
+  bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
   SmpcState smpc = {};
   std::vector<uint8_t> vdp1Ram;
   std::vector<uint8_t> framebuffers[2];

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "machine/machine.h"
 
@@ -71,8 +72,18 @@ void Machine::Run() {
 
 void Machine::RunFrame() {
   frameDone = false;
-  while (!frameDone)
+  const uint64_t start = now;
+  while (!frameDone) {
     Run();
+    if (now - start >= kFrameCycleLimit) {
+      if (!frameLimitReported) {
+        frameLimitReported = true;
+        std::fprintf(stderr, "vantor: a frame did not end within %llu master cycles; frames are cut there\n",
+                     static_cast<unsigned long long>(kFrameCycleLimit));
+      }
+      return;
+    }
+  }
 }
 
 void Machine::SoundSample() {

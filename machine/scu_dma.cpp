@@ -17,6 +17,13 @@ constexpr uint32_t kCountMask[3] = {0xFFFFF, 0xFFF, 0xFFF};
 constexpr uint32_t kMaxCount[3] = {0x100000, 0x1000, 0x1000}; // what a count of 0 means
 constexpr uint32_t kTableCountMask = 0xFFFFF;
 constexpr uint32_t kLastEntry = 0x80000000; // in a table entry's source word
+// A table without its end mark would be walked for ever, through every
+// mirror of memory. One start takes at most this many entries, and ends
+// with the entry that brings its bytes to the second bound (four times all
+// of the machine's memory; entries of zero bytes mean 1 MiB each on channel
+// 0). No program's table comes near either.
+constexpr uint32_t kMaxTableEntries = 4096;
+constexpr uint64_t kMaxTableBytes = uint64_t{16} << 20;
 
 // Sound, VDP1 and VDP2 take 16-bit units stepped by the write step.
 constexpr uint32_t kBBusStart = 0x5A00000, kBBusEnd = 0x5FE0000;
@@ -137,6 +144,12 @@ void Machine::ScuDmaWrite(uint32_t offset, uint32_t value) {
 
 void Machine::ScuRunDma(uint32_t channel) {
   const uint32_t c = channel % 3;
+  // A transfer that starts its own channel again (its GO bit written by the
+  // transfer, or an event the transfer raises) would start it inside
+  // itself without end: a channel that is running ignores the start.
+  if (scuDmaRunning[c])
+    return;
+  scuDmaRunning[c] = true;
   ScuDmaChannel& ch = scu.dma[c];
   if (!ch.indirect) {
     const uint32_t count = ch.count != 0 ? ch.count : kMaxCount[c];
@@ -150,7 +163,8 @@ void Machine::ScuRunDma(uint32_t channel) {
       ch.writeAddress = destination & kAddressMask;
   } else {
     uint32_t table = ch.writeAddress;
-    for (;;) {
+    uint64_t moved = 0;
+    for (uint32_t entry = 0; entry < kMaxTableEntries && moved < kMaxTableBytes; ++entry) {
       const uint32_t entryCount = FetchWord(*this, table) & kTableCountMask;
       const uint32_t entryDestination = FetchWord(*this, table + 4) & kAddressMask;
       const uint32_t entrySource = FetchWord(*this, table + 8);
@@ -161,12 +175,14 @@ void Machine::ScuRunDma(uint32_t channel) {
       SourceStream source{entrySource & kAddressMask, 4};
       uint32_t destination = entryDestination;
       Transfer(*this, source, destination, count, ch.writeStep);
+      moved += count;
       if (entrySource & kLastEntry)
         break;
     }
     if (ch.writeUpdate)
       ch.writeAddress = table & kAddressMask;
   }
+  scuDmaRunning[c] = false;
   ++g_activity;
   ScuRaise(kScuDma0End - c);
 }

@@ -11,12 +11,28 @@ SH2::SH2(Machine& owner, bool isMaster) {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
   interruptAcceptable = 1;
   loadedRegister = 0xFF;
-  TIER = 0x01;
-  TOCR = 0xE0;
-  OCRA = 0xFFFF;
-  OCRB = 0xFFFF;
+  ResetOnChip();
   machine = &owner;
   master = isMaster;
+}
+
+void SH2::ResetOnChip() {
+  ICR = IPRA = IPRB = VCRA = VCRB = VCRC = VCRD = VCRWDT = VCRDIV = 0;
+  VCRDMA0 = VCRDMA1 = 0;
+  TIER = 0x01;
+  FTCSR = 0;
+  TCR = 0;
+  TOCR = 0xE0;
+  FRC = 0;
+  OCRA = 0xFFFF;
+  OCRB = 0xFFFF;
+  FICR = 0;
+  timerTemp = 0;
+  timerRemainder = 0;
+  DVSR = DVDNT = DVCR = DVDNTH = DVDNTL = DVDNTUH = DVDNTUL = 0;
+  std::memset(dma, 0, sizeof dma);
+  DMAOR = 0;
+  CCR = 0;
 }
 
 void SH2::Reset(bool /*powerOn*/) {
@@ -34,22 +50,7 @@ void SH2::Reset(bool /*powerOn*/) {
   stopRequest = idle = sleeping = leaveRequest = 0;
   pendingLevel = pendingVector = pendingSource = 0;
   externalLevel = externalVector = nmiRequest = 0;
-  ICR = IPRA = IPRB = VCRA = VCRB = VCRC = VCRD = VCRWDT = VCRDIV = 0;
-  VCRDMA0 = VCRDMA1 = 0;
-  TIER = 0x01;
-  FTCSR = 0;
-  TCR = 0;
-  TOCR = 0xE0;
-  FRC = 0;
-  OCRA = 0xFFFF;
-  OCRB = 0xFFFF;
-  FICR = 0;
-  timerTemp = 0;
-  timerRemainder = 0;
-  DVSR = DVDNT = DVCR = DVDNTH = DVDNTL = DVDNTUH = DVDNTUL = 0;
-  std::memset(dma, 0, sizeof dma);
-  DMAOR = 0;
-  CCR = 0;
+  ResetOnChip();
 
   // The reset vectors come from the bus, like any slow-path processor read.
   g_activity += 2;

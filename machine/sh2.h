@@ -113,12 +113,16 @@ struct SH2 {
   Sh2DmaChannel dma[2];
   uint32_t DMAOR;
   uint8_t CCR;
+  uint8_t dmaRunning; // bit c: channel c's transfer is under way; not saved (it ends within one write)
   uint64_t timerSync;
   uint8_t cacheArray[4096]; // big-endian, like guest memory
 
   // sh2.cpp: construction, reset and the save-state section
   SH2(Machine& machine, bool master);
   void Reset(bool powerOn);
+  // The on-chip modules' registers (interrupt controller, timer, divider,
+  // DMA, cache control) as construction and every reset leave them.
+  void ResetOnChip();
   void Serialize(Archive& archive);
 
   // sh2_interpreter.cpp: stepping. Execute hands each kind to its

@@ -187,14 +187,15 @@ void Div0s(SH2& cpu, uint32_t op, ExecStep&) {
 
 void Div0u(SH2& cpu, uint32_t, ExecStep&) { cpu.sr &= ~(kSrQ | kSrM | kSrT); }
 
-// One step of non-restoring division. Rm is read before Rn shifts, so
-// DIV1 Rn,Rn divides by the unshifted value.
+// One step of non-restoring division. Rn shifts before Rm is added or
+// subtracted, so DIV1 Rn,Rn uses the shifted value.
 void Div1(SH2& cpu, uint32_t op, ExecStep&) {
   const uint32_t n = FieldN(op);
-  const uint32_t divisor = cpu.r[FieldM(op)];
   const uint32_t oldQ = cpu.sr >> 8 & 1, mBit = cpu.sr >> 9 & 1;
   const uint32_t oldTop = cpu.r[n] >> 31;
   const uint32_t shifted = cpu.r[n] << 1 | (cpu.sr & kSrT);
+  cpu.r[n] = shifted;
+  const uint32_t divisor = cpu.r[FieldM(op)];
   uint32_t carry;
   if (oldQ == mBit) {
     cpu.r[n] = shifted - divisor;

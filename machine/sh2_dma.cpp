@@ -24,6 +24,12 @@ void SH2::RunDma(uint32_t channel) {
   Sh2DmaChannel& ch = dma[channel & 1];
   if ((ch.CHCR & 3) != 1 || (DMAOR & 7) != 1) // DE without TE; DME without NMIF and AE
     return;
+  // A transfer that writes its own CHCR (or DMAOR) with DE set would start
+  // the channel inside itself without end: a running channel ignores it.
+  const uint8_t running = static_cast<uint8_t>(1u << (channel & 1));
+  if (dmaRunning & running)
+    return;
+  dmaRunning |= running;
   const uint32_t unit = kUnitBytes[ch.CHCR >> 10 & 3];
   const uint32_t sourceMode = ch.CHCR >> 12 & 3;
   const uint32_t destinationMode = ch.CHCR >> 14 & 3;
@@ -39,6 +45,7 @@ void SH2::RunDma(uint32_t channel) {
   }
   ch.CHCR |= 2; // TE
   ch.TCR = 0;
+  dmaRunning &= static_cast<uint8_t>(~running);
 }
 
 } // namespace vantor::machine

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/sh2.h"
+#include "machine/sh2_decode.h"
 
 namespace vantor::machine {
 
@@ -34,16 +35,6 @@ extern bool g_callGraphOn;
 // Illegal-instruction reports left for the whole program (both processors).
 extern int g_illegalReportsLeft;
 constexpr int kIllegalReportBudget = 8;
-
-// Operand fields.
-inline uint32_t FieldN(uint32_t op) { return op >> 8 & 0xF; }
-inline uint32_t FieldM(uint32_t op) { return op >> 4 & 0xF; }
-inline uint32_t Disp4(uint32_t op) { return op & 0xF; }
-inline uint32_t Imm8(uint32_t op) { return op & 0xFF; }
-inline uint32_t SImm8(uint32_t op) { return static_cast<uint32_t>(static_cast<int8_t>(op)); }
-inline uint32_t SImm12(uint32_t op) {
-  return static_cast<uint32_t>(static_cast<int32_t>(op << 20) >> 20);
-}
 
 inline bool T(const SH2& cpu) { return cpu.sr & kSrT; }
 inline void SetT(SH2& cpu, bool t) { cpu.sr = (cpu.sr & ~kSrT) | static_cast<uint32_t>(t); }

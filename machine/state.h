@@ -79,6 +79,13 @@ struct Archive {
     position += length;
   }
 
+  // A loaded value that no machine holds fails the load like a short
+  // stream does, so the caller puts the system back. Writing never fails.
+  void Refuse(bool bad) {
+    if (!writing && bad)
+      ok = false;
+  }
+
   // A section tag: four characters, most significant first, stored as one
   // little-endian 32-bit value.
   void Tag(uint32_t tag) {
@@ -96,6 +103,20 @@ struct Archive {
     ok = ok && read == tag;
   }
 };
+
+// A bool loaded from a stream holds whatever byte the stream had; only 0
+// and 1 are flags (using any other byte as a bool is undefined), so a load
+// refuses the rest through Archive::Refuse. The byte is looked at as a byte.
+inline bool NotAFlag(const bool& flag) {
+  unsigned char byte;
+  std::memcpy(&byte, &flag, 1);
+  return byte > 1;
+}
+
+template <typename... Flags>
+bool AnyNotAFlag(const Flags&... flags) {
+  return (NotAFlag(flags) || ...);
+}
 
 // Section tags.
 constexpr uint32_t kTagMachine = 0x4D414348;   // "MACH"

@@ -54,28 +54,38 @@ void Machine::VdpReset() {
   vdp.nextPhase = now + vdp.phaseCycles[0];
 }
 
+VdpModeTiming VdpTimingOf(uint16_t m) {
+  VdpModeTiming t = {};
+  t.width = kWidths[m & 3];
+  const uint32_t cyclesPerDot = (m & 2) ? 2 : 4;
+  for (int p = 0; p < 4; ++p)
+    t.phaseCycles[p] = kLine[m & 7][p] * cyclesPerDot;
+  t.exclusive = (m & 4) != 0;
+  if (t.exclusive) {
+    t.height = 480;
+    std::memcpy(t.frameLines, kExclusiveFrame, sizeof t.frameLines);
+  } else {
+    const bool lines240 = (m & 0x10) != 0;
+    t.height = lines240 ? 240 : 224;
+    if (m & 0x80)
+      t.height *= 2;
+    std::memcpy(t.frameLines, kFrame[lines240], sizeof t.frameLines);
+  }
+  return t;
+}
+
 void Machine::VdpUpdateResolution() {
   if (!vdp.modeChanged)
     return;
   const uint16_t m = vdp.vdp2Registers[0];
   vdp.modeChanged = false;
-  vdp.width = kWidths[m & 3];
-  const uint32_t cyclesPerDot = (m & 2) ? 2 : 4;
-  for (int p = 0; p < 4; ++p)
-    vdp.phaseCycles[p] = kLine[m & 7][p] * cyclesPerDot;
-  const bool exclusive = (m & 4) != 0;
-  if (exclusive) {
-    vdp.height = 480;
-    std::memcpy(vdp.frameLines, kExclusiveFrame, sizeof vdp.frameLines);
-  } else {
-    const bool lines240 = (m & 0x10) != 0;
-    vdp.height = lines240 ? 240 : 224;
-    if (m & 0x80)
-      vdp.height *= 2;
-    std::memcpy(vdp.frameLines, kFrame[lines240], sizeof vdp.frameLines);
-  }
+  const VdpModeTiming t = VdpTimingOf(m);
+  vdp.width = t.width;
+  vdp.height = t.height;
+  std::memcpy(vdp.phaseCycles, t.phaseCycles, sizeof vdp.phaseCycles);
+  std::memcpy(vdp.frameLines, t.frameLines, sizeof vdp.frameLines);
   vdp.row = (m & 0x80) ? vdp.field : 0;
-  renderer->SetResolution(vdp.width, vdp.height, exclusive);
+  renderer->SetResolution(vdp.width, vdp.height, t.exclusive);
 }
 
 void Machine::VdpPhase() {

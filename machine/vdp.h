@@ -54,6 +54,18 @@ struct VdpState {
   uint64_t drawEnd; // 0 = no draw-end event due
 };
 
+// What a display mode (TVMD) sets at the display-mode latch.
+struct VdpModeTiming {
+  uint32_t width;
+  uint32_t height;
+  bool exclusive;
+  uint32_t phaseCycles[4];
+  uint32_t frameLines[2][6];
+};
+
+// vdp.cpp
+VdpModeTiming VdpTimingOf(uint16_t tvmd);
+
 // Saved as a raw image: the layout is part of the save-state format.
 static_assert(sizeof(VdpState) == 664);
 static_assert(offsetof(VdpState, line) == 514 && offsetof(VdpState, phaseCycles) == 524);

@@ -1,6 +1,9 @@
 #include "runtime/block_database.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "settings/player_file.h"
 
 namespace vantor {
 
@@ -36,18 +39,22 @@ std::string HexBytes(const uint8_t* data, size_t count) {
   return text;
 }
 
-void ReadBlockDatabase(const std::string& path, std::set<std::string>& lines) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file)
-    return;
+bool ReadBlockDatabase(const std::string& path, std::set<std::string>& lines, std::string& message) {
+  std::string text;
+  if (!recomp::ReadFile(path, UINT64_MAX, text, message))
+    return message.empty();
   std::string line;
-  for (int c; (c = std::getc(file)) != EOF;) {
-    line.push_back(static_cast<char>(c));
+  for (const char c : text) {
+    line.push_back(c);
     if (c == '\n' || line.size() == kLinePiece)
       AddLine(line, lines);
   }
   AddLine(line, lines);
-  std::fclose(file);
+  return true;
+}
+
+bool CanWriteBlockDatabase(const std::string& path, std::string& message) {
+  return recomp::CanReplaceFile(path, message);
 }
 
 void SaveBlockDatabase(const Runtime& rt) {
@@ -55,7 +62,12 @@ void SaveBlockDatabase(const Runtime& rt) {
     return;
   const std::string& path = rt.recordBlocksPath;
   std::set<std::string> lines;
-  ReadBlockDatabase(path, lines);
+  std::string message;
+  if (!ReadBlockDatabase(path, lines, message)) {
+    // Writing now would drop what the earlier runs recorded.
+    std::fprintf(stderr, "vantor: %s; the recorded blocks are not saved\n", message.c_str());
+    return;
+  }
   const size_t before = lines.size();
 
   // Blocks that ran, from their first instruction; functions, rewrites and
@@ -84,18 +96,16 @@ void SaveBlockDatabase(const Runtime& rt) {
   if (discovered != 0)
     std::fprintf(stderr, "vantor: static discovery added %zu blocks that did not run\n", discovered);
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::fprintf(stderr, "vantor: cannot write %s\n", path.c_str());
-    return;
+  std::string text = kBlockDatabaseHeader;
+  text += '\n';
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
   }
-  bool written = std::fprintf(file, "%s\n", kBlockDatabaseHeader) >= 0;
-  for (const std::string& line : lines)
-    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-              std::fputc('\n', file) != EOF;
-  // A full disc must not be reported as a saved database.
-  if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "vantor: cannot write %s\n", path.c_str());
+  // A full disc must not be reported as a saved database, nor cost the
+  // earlier one.
+  if (!recomp::ReplaceFile(path, text, message)) {
+    std::fprintf(stderr, "vantor: %s\n", message.c_str());
     return;
   }
   std::fprintf(stderr, "vantor: block database %s: %zu blocks (%zu new)\n", path.c_str(), lines.size(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/big_endian.h"
 #include "machine/sh2_decode.h"
 
 namespace vantor {
@@ -13,47 +14,15 @@ namespace {
 
 Op KindAt(const uint8_t* code, uint32_t index) { return machine::g_opKinds[OpcodeAt(code, index)]; }
 
-// SLEEP, TRAPA and undefined opcodes hand control to the interpreter.
-bool Stops(Op kind) { return kind == Op::SLEEP || kind == Op::TRAPA_Imm || kind == Op::ILLEGAL; }
-
-bool UnconditionalDelayed(Op kind) {
-  switch (kind) {
-  case Op::BRA_disp:
-  case Op::BRAF_Rm:
-  case Op::BSR_disp:
-  case Op::BSRF_Rm:
-  case Op::JMP_AtRm:
-  case Op::JSR_AtRm:
-  case Op::RTE:
-  case Op::RTS:
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool ConditionalDelayed(Op kind) { return kind == Op::BFS_disp || kind == Op::BTS_disp; }
-
-bool IsSyncPoint(const std::vector<uint32_t>* syncPoints, uint32_t address) {
-  return syncPoints && std::find(syncPoints->begin(), syncPoints->end(), address) != syncPoints->end();
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-int32_t Disp8(uint16_t opcode) { return static_cast<int8_t>(opcode & 0xFF); }
-
-int32_t Disp12(uint16_t opcode) {
-  const int32_t disp = opcode & 0xFFF;
-  return disp >= 0x800 ? disp - 0x1000 : disp;
-}
-
 // Offsets below this are the vector table and system area of high work RAM,
 // never game code.
 constexpr uint32_t kFirstCodeOffset = 0x2000;
 
 } // namespace
+
+bool IsSyncPoint(const std::vector<uint32_t>& syncPoints, uint32_t address) {
+  return std::find(syncPoints.begin(), syncPoints.end(), address) != syncPoints.end();
+}
 
 uint32_t ScanBlock(const uint8_t* code, uint32_t length, uint64_t& slotMask, uint32_t address,
                    const std::vector<uint32_t>* syncPoints) {
@@ -63,22 +32,21 @@ uint32_t ScanBlock(const uint8_t* code, uint32_t length, uint64_t& slotMask, uin
     if (length < 2 * (i + 1))
       return i;
     // A sync point always starts a block of its own.
-    if (i > 0 && IsSyncPoint(syncPoints, address + 2 * i))
+    if (i > 0 && syncPoints && IsSyncPoint(*syncPoints, address + 2 * i))
       return i;
     const Op kind = KindAt(code, i);
-    if (Stops(kind))
+    if (machine::StopsBlock(kind))
       return i;
-    const bool unconditional = UnconditionalDelayed(kind);
-    if (unconditional || ConditionalDelayed(kind)) {
+    if (machine::HasDelaySlot(kind)) {
       // The branch and its slot must both fit in the block.
       if (i == kMaxBlockInstructions - 1)
         return i;
       if (length < 2 * i + 4)
         return i;
       const Op slot = KindAt(code, i + 1);
-      if (machine::IllegalInSlot(slot) || Stops(slot))
+      if (machine::IllegalInSlot(slot) || machine::StopsBlock(slot))
         return i;
-      if (unconditional) {
+      if (machine::AlwaysBranches(kind)) {
         slotMask |= uint64_t{1} << (i + 1);
         return i + 2;
       }
@@ -138,11 +106,11 @@ void Explore(Runtime& rt, Region& region, uint32_t offset) {
       case Op::BFS_disp:
       case Op::BT_disp:
       case Op::BTS_disp:
-        pending.push_back(pc + 4 + 2 * Disp8(opcode));
+        pending.push_back(pc + 4 + 2 * machine::SImm8(opcode));
         break;
       case Op::BRA_disp:
       case Op::BSR_disp:
-        pending.push_back(pc + 4 + 2 * Disp12(opcode));
+        pending.push_back(pc + 4 + 2 * machine::SImm12(opcode));
         fallsThrough = kind == Op::BSR_disp;
         break;
       case Op::BRAF_Rm:
@@ -165,7 +133,7 @@ void Explore(Runtime& rt, Region& region, uint32_t offset) {
           if ((load & 0xF000) == 0xD000) {
             const uint64_t literal = ((o + 2 * j) & ~uint64_t{3}) + 4 + 4 * uint64_t{load & 0xFFu};
             if (literal + 4 <= region.size) {
-              const uint32_t target = BigEndian32(region.host + literal);
+              const uint32_t target = machine::GetLong(region.host + literal);
               if ((target & 0xC6000001) == 0x06000000)
                 pending.push_back(target & 0xFFFFF);
             }

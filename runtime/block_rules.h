@@ -19,6 +19,9 @@ inline uint16_t OpcodeAt(const uint8_t* code, uint32_t index) {
 }
 
 // block_rules.cpp
+// Whether address is one of the sync points, where a block always starts
+// and the processor pauses for the dispatcher.
+bool IsSyncPoint(const std::vector<uint32_t>& syncPoints, uint32_t address);
 // Number of instructions of the block at code (guest address address, length
 // bytes available); 0 = no block can start there. Bit i of slotMask is set
 // when instruction i is the delay slot of an unconditional delayed branch.

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "machine/sh2_decode.h"
 #include "runtime/recomp.h"
 
 namespace vantor {
@@ -24,10 +23,8 @@ bool DumpDecodeTable(const std::string& path) {
   std::vector<uint8_t> table(kDecodeTableSize);
   for (uint32_t opcode = 0; opcode < 65536; ++opcode) {
     const machine::Op kind = machine::g_opKinds[opcode];
-    const uint16_t slot = machine::IllegalInSlot(kind) ? kIllegalSlotHandler
-                                                       : static_cast<uint16_t>(kind + kSlotHandlerBase);
     PutLittle16(&table[kDecodeKindsOffset + 2 * opcode], kind);
-    PutLittle16(&table[kDecodeSlotOffset + 2 * opcode], slot);
+    PutLittle16(&table[kDecodeSlotOffset + 2 * opcode], DecodeSlotNumber(kind));
     table[kDecodeCyclesOffset + opcode] = machine::g_opCycles[opcode];
   }
   // A short file (full disc) would mislead the translator, so it counts as

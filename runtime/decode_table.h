@@ -1,9 +1,12 @@
 #pragma once
 // The decode-table file: three arrays indexed by the 16-bit opcode, raw and
-// little-endian, in this order.
+// little-endian, in this order. The game program writes it, the translator
+// reads it; both take the layout and the slot numbering from here.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "machine/sh2_decode.h"
 
 namespace vantor {
 
@@ -17,5 +20,10 @@ constexpr size_t kDecodeTableSize = 327680;
 // one after them.
 constexpr uint16_t kSlotHandlerBase = 143;
 constexpr uint16_t kIllegalSlotHandler = 284;
+static_assert(kSlotHandlerBase == machine::kOpKindCount && kIllegalSlotHandler == 2 * machine::kOpKindCount - 2);
+
+constexpr uint16_t DecodeSlotNumber(machine::Op kind) {
+  return machine::IllegalInSlot(kind) ? kIllegalSlotHandler : static_cast<uint16_t>(kind + kSlotHandlerBase);
+}
 
 } // namespace vantor

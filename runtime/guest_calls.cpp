@@ -42,7 +42,7 @@ int FindBlock(const BlockList& list, int32_t offset) {
   return -1;
 }
 
-bool IsCall(Op kind) { return kind == Op::BSR_disp || kind == Op::BSRF_Rm || kind == Op::JSR_AtRm; }
+bool IsCall(Op kind) { return machine::kOps[kind].flow == machine::OpFlow::kCall; }
 
 // Interprets the entry's blocks with the block structure and the nominal
 // cycles of translated code, so that both leave the same state: loops only

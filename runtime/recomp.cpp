@@ -46,10 +46,6 @@ uint64_t DecimalSwitch(const char* name, uint64_t unset) {
   return value ? std::strtoull(value, nullptr, 10) : unset;
 }
 
-bool IsSyncPoint(const Runtime& rt, uint32_t address) {
-  return std::find(rt.syncPoints.begin(), rt.syncPoints.end(), address) != rt.syncPoints.end();
-}
-
 void PushFront(Region& region, uint32_t half, Entry& entry) {
   entry.next = region.heads[half];
   region.heads[half] = &entry;
@@ -90,12 +86,8 @@ void BuildCodeMap(Runtime& rt, const machine::Machine& console) {
 }
 
 void FillNominal() {
-  for (uint32_t opcode = 0; opcode < 65536; ++opcode) {
-    const int kind = machine::g_opKinds[opcode];
-    const bool listed = kind >= machine::kOpCycleTableFirst &&
-                        kind < machine::kOpCycleTableFirst + static_cast<int>(machine::kOpCycleTable.size());
-    g_nominal[opcode] = listed ? machine::kOpCycleTable[kind - machine::kOpCycleTableFirst] : 1;
-  }
+  for (uint32_t opcode = 0; opcode < 65536; ++opcode)
+    g_nominal[opcode] = machine::kOps[machine::g_opKinds[opcode]].cycles;
 }
 
 void LoadBlocks(Runtime& rt) {
@@ -120,6 +112,22 @@ void LoadBlocks(Runtime& rt) {
   }
 }
 
+// A sync point pauses the processor where it stands, which only the
+// dispatcher can do; a function runs from block to block without it. So a
+// function with a sync point at any of its block starts, its entry
+// included, or inside any block is left out, and its blocks run as blocks.
+bool HoldsSyncPoint(const Runtime& rt, const FunctionRecord& function) {
+  for (uint32_t k = 0; k < function.blockCount; ++k) {
+    const FunctionBlock& block = function.blocks[k];
+    const uint32_t address = function.address + static_cast<uint32_t>(block.offset);
+    uint64_t mask = 0;
+    if (IsSyncPoint(rt.syncPoints, address) ||
+        ScanBlock(block.code, block.byteLength, mask, address, &rt.syncPoints) != block.byteLength / 2u)
+      return true;
+  }
+  return false;
+}
+
 void LoadFunctions(Runtime& rt) {
   for (size_t t = 0; t < g_blockTableCount; ++t) {
     const BlockTable& table = g_blockTables[t];
@@ -133,7 +141,8 @@ void LoadFunctions(Runtime& rt) {
       const FunctionBlock& entryBlock = function.blocks[0];
       uint64_t mask = 0;
       if (ScanBlock(entryBlock.code, entryBlock.byteLength, mask, function.address, &rt.syncPoints) !=
-          entryBlock.byteLength / 2u)
+              entryBlock.byteLength / 2u ||
+          (!rt.syncPoints.empty() && HoldsSyncPoint(rt, function)))
         continue;
 
       Entry& entry = rt.entries.emplace_back();
@@ -261,7 +270,7 @@ Entry* AddBlock(Runtime& rt, Region& region, uint32_t offset, const uint8_t* cod
     entry.handler = handler;
     entry.native = i == 0 ? native : nullptr;
     entry.singleStep = singleStep;
-    entry.syncPoint = IsSyncPoint(rt, region.base + offset + 2 * i);
+    entry.syncPoint = IsSyncPoint(rt.syncPoints, region.base + offset + 2 * i);
     if (i == 0) {
       first = &entry;
       MarkCode(rt, region, offset, 2 * count);

@@ -14,9 +14,18 @@ class Machine;
 struct SH2;
 } // namespace machine
 
+// Run modes. Only kModeNative runs translated code; the others are
+// reference modes for comparing with it.
+enum RunMode : uint32_t {
+  kModeRecomp = 0, // no resume points, frames, native calls or rewrites; handlers only
+  kModeInterp = 1, // as kModeRecomp, every entry interpreted instruction by instruction
+  kModeNative = 2,
+  kModeFree = 3, // as kModeNative, but entries are interpreted block by block
+};
+
 // What the front end hands the runtime when it attaches it.
 struct Options {
-  uint32_t mode = 2;            // run mode; 2 = translated code runs natively
+  uint32_t mode = kModeNative;  // run mode
   std::string recordBlocksPath; // block database to extend; empty = not recording
   bool stats = false;           // print the statistics at shut-down
   std::vector<uint32_t> syncPoints; // blocks split here, each processor pauses once

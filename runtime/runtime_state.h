@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "generated/blocks.h"
+#include "runtime/recomp.h"
 
 namespace vantor {
 
@@ -32,15 +33,6 @@ constexpr uint32_t kRomBase = 0x00000000;
 constexpr uint32_t kRamSize = 0x100000;
 constexpr uint32_t kRomSize = 0x80000;
 enum RegionIndex : uint32_t { kRegionHigh, kRegionLow, kRegionRom, kRegionCount };
-
-// Run modes; the front end always asks for kModeNative, the others are
-// reference modes.
-enum RunMode : uint32_t {
-  kModeRecomp = 0, // no resume points, frames, native calls or rewrites; handlers only
-  kModeInterp = 1, // as kModeRecomp, every entry interpreted instruction by instruction
-  kModeNative = 2,
-  kModeFree = 3, // as kModeNative, but entries are interpreted block by block
-};
 
 // Frame stack and nesting limits per processor.
 constexpr size_t kMaxFrames = 256;

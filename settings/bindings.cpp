@@ -1,10 +1,11 @@
 #include "settings/bindings.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 
 #include "settings/ini.h"
 #include "settings/input_names.h"
+#include "settings/player_file.h"
 
 namespace recomp {
 
@@ -52,16 +53,22 @@ Bindings LoadBindings(const std::string& path, const BindTable& table) {
     }
   }
 
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
+  std::string text;
+  std::string message;
+  if (!ReadFile(path, kLargestSettingsFile, text, message)) {
+    if (!message.empty())
+      std::fprintf(stderr, "settings: %s\n", message.c_str());
     return bindings;
+  }
 
   // Section names are taken as written: up to the first "]", not trimmed.
   // Lines before the first section belong to none of the binding sections.
   std::string section;
-  std::string raw;
-  while (std::getline(file, raw)) {
-    const std::string line = Trimmed(raw);
+  for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::string line = Trimmed(text.substr(start, end - start));
     if (line.empty())
       continue;
     if (line.front() == '[') {

@@ -44,8 +44,10 @@ struct Bindings {
 
 // bindings.cpp
 // The table's defaults with the file's binding sections applied. A missing
-// file gives the defaults; an unknown key name keeps the slot's key, while a
-// gamepad line that names no button or trigger unbinds the action.
+// file gives the defaults, and so does one that is no regular file or larger
+// than kLargestSettingsFile (said on standard error); an unknown key name
+// keeps the slot's key, while a gamepad line that names no button or trigger
+// unbinds the action.
 Bindings LoadBindings(const std::string& path, const BindTable& table);
 
 } // namespace recomp

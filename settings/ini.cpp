@@ -1,14 +1,10 @@
 #include "settings/ini.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <system_error>
 #include <utility>
+
+#include "settings/player_file.h"
 
 namespace recomp {
 
@@ -42,51 +38,7 @@ bool HasLineBreak(const std::string& text) {
   return text.find_first_of("\r\n") != std::string::npos;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 } // namespace
-
-// The file is either the old one or the complete new one, never a partial
-// write: the text goes to a fresh file in the same folder, which is flushed,
-// closed and only then renamed over the target.
-bool ReplaceFile(const std::filesystem::path& target, const std::string& text) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
-      return false;
-  }
-  if (fd < 0)
-    return false;
-
-  // An in-place rewrite kept the file's permissions; keep them here too.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    (void)::fchmod(fd, old.st_mode & 07777);
-
-  bool ok = WriteAll(fd, text);
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok;
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t\r");
@@ -102,15 +54,13 @@ void Ini::load() {
   lines.clear();
   if (path.empty())
     return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file)
-    return;
   std::string text;
-  char buffer[16384];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    text.append(buffer, n);
-  std::fclose(file);
+  std::string message;
+  if (!ReadFile(path, kLargestSettingsFile, text, message)) {
+    if (!message.empty())
+      std::fprintf(stderr, "settings: %s\n", message.c_str());
+    return;
+  }
 
   size_t start = 0;
   while (start < text.size()) {
@@ -132,21 +82,17 @@ bool Ini::save() const {
   if (path.has_parent_path())
     std::filesystem::create_directories(path.parent_path(), error);
 
-  // Write through a link to the file it names, as an in-place rewrite did,
-  // instead of replacing the link itself.
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error)
-      target = resolved;
-  }
-
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += '\n';
   }
-  return ReplaceFile(target, text);
+  std::string message;
+  if (!ReplaceFile(path, text, message)) {
+    std::fprintf(stderr, "settings: %s\n", message.c_str());
+    return false;
+  }
+  return true;
 }
 
 std::string Ini::get(const std::string& section, const std::string& key) const {

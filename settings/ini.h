@@ -3,28 +3,33 @@
 // single lines in place, so comments, blank lines, unknown sections, key order
 // and hand edits survive when a program rewrites the file.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace recomp {
 
+// A settings file is a few dozen lines; a larger file is no settings file
+// (a disc image or a device named by mistake) and is read as empty.
+constexpr uint64_t kLargestSettingsFile = uint64_t{4} << 20;
+
 // ini.cpp
 // Removes spaces, TABs and CRs from both ends; other white space is content.
 std::string Trimmed(const std::string& text);
-// Puts text in place of the file through a temporary file beside it, so the
-// target is the old file or the whole new one; false leaves the old file.
-bool ReplaceFile(const std::filesystem::path& target, const std::string& text);
 
 class Ini {
 public:
   explicit Ini(std::filesystem::path file);
 
   // ini.cpp
-  // Replaces lines with the file's; a missing or unreadable file gives none.
+  // Replaces lines with the file's; a missing or unreadable file gives none,
+  // and so does one that is no regular file or larger than
+  // kLargestSettingsFile (said in one line on standard error).
   void load();
-  // Writes every line with an LF end through a temporary file beside the
-  // target that replaces it only when complete; false leaves the old file.
+  // Writes every line with an LF end in place of the file (ReplaceFile); a
+  // failure is said in one line on standard error, and false leaves the old
+  // file.
   bool save() const;
   // The trimmed value of the first matching key line, or the empty text.
   std::string get(const std::string& section, const std::string& key) const;

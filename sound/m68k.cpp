@@ -110,6 +110,10 @@ void M68K::Serialize(Archive& archive) {
       *flag &= 1;
     mask &= 7;
     pendingLevel &= 7;
+    // Level 7 is taken once per rise, and taking it raises the mask to 7:
+    // a level still at 7 with the mask at 7 was taken already, so the
+    // loaded machine does not take it a second time.
+    levelSevenTaken = pendingLevel == 7 && mask == 7;
   }
 }
 

@@ -39,7 +39,8 @@ struct M68K {
   uint8_t pendingLevel; // written by the machine from the sound chip's level
   uint32_t cycleCount;  // cycles of the current instruction
   // Set once a pending level 7 has been entered, cleared when the level drops,
-  // so the non-maskable level is taken once per rise. Not saved.
+  // so the non-maskable level is taken once per rise. Not saved: a load
+  // derives it from the pending level and the mask.
   uint8_t levelSevenTaken;
 
   // Where an effective address leads.

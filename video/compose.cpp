@@ -76,13 +76,14 @@ void Renderer::SpriteLine(uint32_t y) {
     uint8_t priority = 0, kind = kSpriteTransparent, msb = 0;
     if (vdp2.spriteMixed && (word & 0x8000)) {
       // An RGB pixel; under the sprite window a black one only marks the window.
-      const bool drawn = type < 8 ? !(type >= 2 && vdp2.spriteWindowEnable && (word & 0x7FFF) == 0)
-                                  : (word & 0xFF) != 0;
+      const bool marks = type >= 2 && type < 8 && vdp2.spriteWindowEnable && (word & 0x7FFF) == 0;
+      const bool drawn = type < 8 ? !marks : (word & 0xFF) != 0;
       if (drawn) {
         color = WidenRgb555(word) | 0x80000000u;
         priority = vdp2.spritePriority[0];
         kind = kSpriteNormal;
       }
+      msb = marks ? 1 : 0;
     } else {
       uint32_t p = word;
       bool empty = (p & 0x7FFF) == 0;

@@ -18,6 +18,16 @@ constexpr uint32_t kBackRows = 512;
 constexpr uint32_t kColorCount = 2048;
 constexpr uint32_t kFloorEntries = 512;
 constexpr uint32_t kFloorFloats = 8; // per entry: x0, y0, x1, y1, kind, 0, 0, 0
+// What one frame holds of VDP1 work at most, whatever a program does (one
+// that starts draws in a loop starts tens of thousands a frame): VRAM
+// copies, shared by draws whose texels are unchanged, and quads, enough for
+// a whole command table of polylines.
+constexpr uint32_t kMaxFrameSnapshots = 16;
+constexpr uint32_t kMaxFrameQuads = 65536;
+
+// The bit of a layer image dot that marks where the sprite window decides
+// whether the dot shows: by the sprite there, against the layer's area bit.
+constexpr uint32_t kSpriteWindowBit = 27;
 
 // Kinds of a floor entry.
 constexpr float kFloorTransparent = 0.0f;
@@ -27,14 +37,16 @@ constexpr float kFloorImage = 2.0f;
 struct Frame {
   std::vector<Vdp1Event> events;
   std::vector<Quad> quads;
-  std::vector<std::vector<uint8_t>> snapshots; // one VDP1 VRAM copy per draw
+  std::vector<std::vector<uint8_t>> snapshots; // VDP1 VRAM copies the draws read their texels from
   uint32_t spriteWidth = 0;
   uint32_t spriteHeight = 0;
   uint8_t reset = 0; // a state was loaded: start from blank sprite framebuffers
   uint32_t layerWidth = 0;
   uint32_t layerHeight = 0;
   uint32_t margin = 0;                          // dots at each side shown black
-  const uint32_t* layers[5] = {};               // RBG0, NBG0-NBG3; priority in the top byte
+  // RBG0, NBG0-NBG3; the top byte holds the priority in bits 0-2 and, in
+  // bit 3, whether the sprite window decides the dot (kSpriteWindowBit).
+  const uint32_t* layers[5] = {};
   const uint8_t* window = nullptr;              // non-zero = sprites hidden by their window
   const uint32_t* back = nullptr;               // per row; top byte 0 = the row is this colour alone
   const uint32_t* colors = nullptr;             // 2,048 colours
@@ -67,6 +79,7 @@ struct Frame {
   uint32_t spriteColorRamOffset = 0;
   uint8_t spritePriority[8] = {};
   uint8_t shadow[7] = {};          // by layer code
+  uint8_t spriteWindowAreas = 0;   // bit c: the sprite window's area bit of layer code c (1-5)
   int16_t colorOffset[7][3] = {};  // red, green, blue by layer code
 };
 

@@ -97,7 +97,7 @@ uint32_t SpriteScale(int32_t internalScale, uint32_t requestedHeight, uint32_t s
   uint32_t s = internalScale > 0 ? static_cast<uint32_t>(internalScale) : 0;
   if (s == 0 && spriteHeight != 0)
     s = (spriteHeight + 2 * requestedHeight - 1) / spriteHeight;
-  s = std::min(s, 8u);
+  s = std::min(s, kLargestSpriteScale);
   return s == 0 ? 1 : s;
 }
 
@@ -168,6 +168,7 @@ bool Gpu::Init(SDL_GPUDevice* gpuDevice) {
   device = gpuDevice;
   if (!device)
     return false;
+  maxTextureSide = LargestTextureSide(device);
   SDL_GPUShader* quadVert = Shader(SDL_GPU_SHADERSTAGE_VERTEX, k_quad_vert_spirv, k_quad_vert_spirv_size,
                                    k_quad_vert_msl, 0, 1);
   SDL_GPUShader* quadFrag = Shader(SDL_GPU_SHADERSTAGE_FRAGMENT, k_quad_frag_spirv, k_quad_frag_spirv_size,
@@ -247,8 +248,8 @@ void Gpu::Shutdown() {
 }
 
 void Gpu::SetOutputSize(uint32_t width, uint32_t height) {
-  requestedWidth = std::max(width, 16u);
-  requestedHeight = std::max(height, 16u);
+  requestedWidth = std::clamp(width, 16u, maxTextureSide);
+  requestedHeight = std::clamp(height, 16u, maxTextureSide);
 }
 
 } // namespace vantor::video

@@ -23,6 +23,13 @@ struct Letterbox {
   uint32_t x, y, width, height;
 };
 
+// The largest texture side every device takes (Vulkan's least limit).
+constexpr uint32_t kLeastTextureSide = 4096;
+// The internal scale is bounded by this.
+constexpr uint32_t kLargestSpriteScale = 8;
+
+// gpu_limits.cpp: the largest texture side the device takes
+uint32_t LargestTextureSide(SDL_GPUDevice* device);
 // gpu.cpp: sizes the renderer derives from its settings and the frame
 uint32_t SpriteScale(int32_t internalScale, uint32_t requestedHeight, uint32_t spriteHeight);
 uint32_t SampleCount(uint32_t spriteHeight, uint32_t scale, uint32_t outputHeight);
@@ -50,7 +57,8 @@ public:
 
   // gpu_draw.cpp: one frame into the output
   bool Prepare(const Frame& frame);
-  void Draw(const Frame& frame);
+  // False when a texture or buffer the picture needs can't be made.
+  bool Draw(const Frame& frame);
   void ClearSprites();
 
   // gpu_present.cpp: read-back, HUD, overlay and presentation
@@ -89,6 +97,7 @@ public:
   uint32_t layerWidth = 0, layerHeight = 0;
   uint32_t outputWidth = 0, outputHeight = 0;
   uint32_t requestedWidth = 640, requestedHeight = 480;
+  uint32_t maxTextureSide = kLeastTextureSide; // the device's, asked by Init
   float aspect = 4.0f / 3.0f;
   SDL_GPUTexture* overlayTexture = nullptr;
   uint32_t overlayWidth = 0, overlayHeight = 0;

@@ -3,6 +3,7 @@
 // order, then the composition shader draws the output.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "video/frame.h"
@@ -95,6 +96,7 @@ ComposeUniforms Uniforms(const Frame& f, uint32_t scale, uint32_t outputHeight) 
       u.misc[0] |= 1 << c;
   u.misc[1] = static_cast<int32_t>(SampleCount(f.spriteHeight, scale, outputHeight));
   u.misc[2] = static_cast<int32_t>(f.margin);
+  u.misc[3] = f.spriteWindowAreas;
   for (int c = 0; c < 7; ++c)
     for (int i = 0; i < 3; ++i)
       u.colorOffset[c][i] = static_cast<float>(f.colorOffset[c][i]) / 255.0f;
@@ -146,7 +148,16 @@ void Gpu::ClearSprites() {
 }
 
 bool Gpu::Prepare(const Frame& frame) {
-  const uint32_t s = SpriteScale(internalScale, requestedHeight, frame.spriteHeight);
+  // Every texture stays within what the device takes: the sprite
+  // framebuffers by a smaller scale, the others are never that large.
+  const uint32_t largest = std::max({frame.spriteWidth, frame.spriteHeight, frame.layerWidth, frame.layerHeight});
+  if (largest > maxTextureSide) {
+    std::fprintf(stderr, "video: a frame of %u texels a side is more than the GPU takes (%u)\n", largest,
+                 maxTextureSide);
+    return false;
+  }
+  const uint32_t s = std::min(SpriteScale(internalScale, requestedHeight, frame.spriteHeight),
+                              maxTextureSide / std::max({frame.spriteWidth, frame.spriteHeight, 1u}));
   if (!textures[kDisplaySprites] || frame.spriteWidth != spriteWidth || frame.spriteHeight != spriteHeight ||
       s != scale) {
     ReleaseTexture(textures[kDisplaySprites]);
@@ -190,9 +201,11 @@ bool Gpu::Prepare(const Frame& frame) {
   return true;
 }
 
-void Gpu::Draw(const Frame& frame) {
-  if (!device || frame.layerWidth == 0 || frame.layerHeight == 0 || !Prepare(frame))
-    return;
+bool Gpu::Draw(const Frame& frame) {
+  if (!device || frame.layerWidth == 0 || frame.layerHeight == 0)
+    return true;
+  if (!Prepare(frame))
+    return false;
   hudApplied = 0;
   if (frame.reset)
     ClearSprites();
@@ -220,7 +233,7 @@ void Gpu::Draw(const Frame& frame) {
     upload = SDL_CreateGPUTransferBuffer(device, &info);
     uploadCapacity = upload ? info.size : 0;
     if (!upload)
-      return;
+      return false;
   }
   if (vertexBytes > vertexCapacity) {
     if (vertexBuffer)
@@ -231,12 +244,12 @@ void Gpu::Draw(const Frame& frame) {
     vertexBuffer = SDL_CreateGPUBuffer(device, &info);
     vertexCapacity = vertexBuffer ? info.size : 0;
     if (!vertexBuffer)
-      return;
+      return false;
   }
 
   auto* data = static_cast<uint8_t*>(SDL_MapGPUTransferBuffer(device, upload, true));
   if (!data)
-    return;
+    return true; // a mapping that fails skips the frame
   auto* vertices = reinterpret_cast<Vertex*>(data);
   for (uint32_t i = 0; i < quads; ++i)
     WriteQuad(frame.quads[i], vertices + 6 * i);
@@ -259,7 +272,7 @@ void Gpu::Draw(const Frame& frame) {
 
   SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
   if (!commands)
-    return;
+    return true;
   SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
   if (quads) {
     SDL_GPUTransferBufferLocation source{upload, 0};
@@ -277,19 +290,35 @@ void Gpu::Draw(const Frame& frame) {
 
   const float vertexUniforms[4] = {static_cast<float>(frame.spriteWidth), static_cast<float>(frame.spriteHeight), 0, 0};
   const float fragmentUniforms[4] = {static_cast<float>(scale), 0, 0, 0};
-  for (const Vdp1Event& event : frame.events) {
+  // Draws that follow one another with the same VRAM copy go out as one
+  // draw call (their quads are contiguous); a copy is uploaded only for
+  // quads that read it, and only when it is not the one uploaded last.
+  int64_t uploaded = -1;
+  const std::vector<Vdp1Event>& events = frame.events;
+  for (size_t e = 0; e < events.size(); ++e) {
+    const Vdp1Event& event = events[e];
     if (event.kind == Vdp1Event::kSwap) {
       std::swap(textures[kDisplaySprites], textures[kDrawSprites]);
       continue;
     }
+    uint32_t count = event.count;
     if (event.kind == Vdp1Event::kDraw) {
       if (event.snapshot >= frame.snapshots.size())
         continue;
-      SDL_GPUCopyPass* snapshotCopy = SDL_BeginGPUCopyPass(commands);
-      UploadTexture(snapshotCopy, upload, snapshotsAt + event.snapshot * kVdp1RamBytes, textures[kVdp1Vram], 1024, 512, true);
-      SDL_EndGPUCopyPass(snapshotCopy);
+      while (e + 1 < events.size() && events[e + 1].kind == Vdp1Event::kDraw &&
+             events[e + 1].snapshot == event.snapshot && events[e + 1].first == event.first + count) {
+        count += events[e + 1].count;
+        ++e;
+      }
+      if (count != 0 && uploaded != event.snapshot) {
+        SDL_GPUCopyPass* snapshotCopy = SDL_BeginGPUCopyPass(commands);
+        UploadTexture(snapshotCopy, upload, snapshotsAt + event.snapshot * kVdp1RamBytes, textures[kVdp1Vram], 1024,
+                      512, true);
+        SDL_EndGPUCopyPass(snapshotCopy);
+        uploaded = event.snapshot;
+      }
     }
-    if (event.count == 0 || event.first + event.count > quads)
+    if (count == 0 || event.first + count > quads)
       continue;
     SDL_GPUColorTargetInfo target{};
     target.texture = textures[event.kind == Vdp1Event::kErase ? kDisplaySprites : kDrawSprites];
@@ -303,7 +332,7 @@ void Gpu::Draw(const Frame& frame) {
     SDL_BindGPUFragmentSamplers(pass, 0, &vram, 1);
     SDL_PushGPUVertexUniformData(commands, 0, vertexUniforms, sizeof vertexUniforms);
     SDL_PushGPUFragmentUniformData(commands, 0, fragmentUniforms, sizeof fragmentUniforms);
-    SDL_DrawGPUPrimitives(pass, 6 * event.count, 1, 6 * event.first, 0);
+    SDL_DrawGPUPrimitives(pass, 6 * count, 1, 6 * event.first, 0);
     SDL_EndGPURenderPass(pass);
   }
 
@@ -325,6 +354,7 @@ void Gpu::Draw(const Frame& frame) {
   SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
   SDL_EndGPURenderPass(pass);
   SDL_SubmitGPUCommandBuffer(commands);
+  return true;
 }
 
 } // namespace vantor::video

@@ -28,12 +28,22 @@ int16_t OffsetComponent(uint16_t value) {
   return static_cast<int16_t>((value & 0x100) ? static_cast<int32_t>(value & 0x1FF) - 0x200 : value & 0xFF);
 }
 
-void CopyLayerRow(const LayerLine& line, uint32_t* row, uint32_t dots) {
+// A layer line as an image row: the priority in the top byte, with bit 3
+// of it set where the sprite window decides (`decides`, null when the
+// layer's sprite window is off).
+void CopyLayerRow(const LayerLine& line, const uint8_t* decides, uint32_t* row, uint32_t dots) {
   for (uint32_t i = 0; i < dots; ++i)
     row[i] = static_cast<uint32_t>(line.priority[i]) << 24 | (line.color[i] & 0xFFFFFF);
+  if (decides)
+    for (uint32_t i = 0; i < dots; ++i)
+      row[i] |= static_cast<uint32_t>(decides[i] != 0) << kSpriteWindowBit;
 }
 
 } // namespace
+
+const uint8_t* Renderer::SpriteWindowDots(uint32_t layer) const {
+  return vdp2.layers[layer].window.enable[2] ? spriteWindowDots[layer] : nullptr;
+}
 
 uint32_t Renderer::LayerImageWidth() const { return std::min(width, kLineDots) + 2 * LineMargin(); }
 
@@ -84,7 +94,7 @@ void Renderer::GpuRow(uint32_t row, uint32_t line, bool otherRow) {
   }
   uint32_t* rbg0 = layerImages[0].data() + offset;
   if (vdp2.shown[1] && entry[4] == kFloorImage && !(hidden & 2) && RotationLine())
-    CopyLayerRow(layerLines[1], rbg0, lw);
+    CopyLayerRow(layerLines[1], SpriteWindowDots(0), rbg0, lw);
   else
     std::fill(rbg0, rbg0 + lw, 0u);
 
@@ -112,7 +122,7 @@ void Renderer::GpuRow(uint32_t row, uint32_t line, bool otherRow) {
       std::fill(out, out + lw, 0u);
       continue;
     }
-    CopyLayerRow(layerLines[2 + k], out, lw);
+    CopyLayerRow(layerLines[2 + k], SpriteWindowDots(1 + k), out, lw);
     if (margin)
       SplitLine(k, line, out);
   }
@@ -140,7 +150,7 @@ void Renderer::GpuEndFrame() {
   const uint32_t lw = LayerImageWidth();
   if (frameCallback && windowImage.size() == static_cast<size_t>(lw) * height) {
     const uint32_t m = LineMargin();
-    const uint32_t wide = 2 * wideMargin;
+    const uint32_t wide = 2 * WideMargin();
     const bool halfSprites =
         (vdp2.horizontalRes & 4) || ((vdp2.horizontalRes & 6) == 2 && !vdp1.tvmBit2 && !vdp1.tvm8Bit);
     frame.spriteWidth = (halfSprites ? width / 2 : width) + wide;
@@ -170,6 +180,9 @@ void Renderer::GpuEndFrame() {
     for (uint32_t i = 0; i < 5; ++i)
       frame.shadow[1 + i] = vdp2.layers[i].shadow;
     frame.shadow[6] = vdp2.backShadow;
+    frame.spriteWindowAreas = 0;
+    for (uint32_t i = 0; i < 5; ++i)
+      frame.spriteWindowAreas |= static_cast<uint8_t>((vdp2.layers[i].window.area[2] ? 1 : 0) << (1 + i));
 
     floorLines.resize(kFloorEntries * kFloorFloats);
     vram2Copy.assign(memory.vdp2Ram, memory.vdp2Ram + kVdp2RamBytes);

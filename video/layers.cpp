@@ -63,10 +63,10 @@ PatternName DecodeName(const LayerRegs& l, uint32_t value, bool readable) {
   return name;
 }
 
+uint32_t Renderer::WideMargin() const { return gpu ? std::min(wideMargin, kMaxWideMargin) : 0; }
+
 uint32_t Renderer::LineMargin() const {
-  if (!gpu)
-    return 0;
-  const uint32_t margin = wideMargin * (width > 352 ? 2 : 1);
+  const uint32_t margin = WideMargin() * (width > 352 ? 2 : 1);
   return std::min(margin, (kLineDots - std::min(width, kLineDots)) / 2);
 }
 

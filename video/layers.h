@@ -9,9 +9,15 @@
 
 namespace vantor::video {
 
-// Dots in one layer line: the widest display (704) plus the widescreen
-// margins of the GPU path.
-constexpr uint32_t kLineDots = 1216;
+// The widest widescreen margin, in VDP1 dots at each side of the 4:3
+// picture (a little past what a 32:9 picture needs). Layers, sprites and
+// the floor all take the margin clamped to it, so they line up at every
+// shape; the front end offers no wider one.
+constexpr uint32_t kMaxWideMargin = 304;
+
+// Dots in one layer line: the widest display (704) plus the widest margins
+// of the GPU path, counted twice above 352 dots.
+constexpr uint32_t kLineDots = 704 + 4 * kMaxWideMargin;
 
 // One line of a layer: colours in the picture format (bit 31 = the colour's
 // MSB) and priorities, 0 = transparent.

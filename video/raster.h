@@ -90,6 +90,20 @@ struct GouraudWalk {
       }
     }
   }
+  // `count` steps at once, with the same result as that many Step calls:
+  // the error stays below its denominator after every step, so the carries
+  // are the whole multiples of it.
+  void Skip(int64_t count) {
+    for (Channel& ch : channels) {
+      if (ch.denominator <= 0) {
+        ch.value += static_cast<int32_t>(count * ch.step);
+        continue;
+      }
+      const int64_t total = ch.error + count * ch.fraction;
+      ch.value += static_cast<int32_t>(count * ch.step + total / ch.denominator * ch.unit);
+      ch.error = static_cast<int32_t>(total % ch.denominator);
+    }
+  }
   Color555 Color() const {
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {

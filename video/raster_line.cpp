@@ -3,6 +3,7 @@
 // windows, mesh and interlace, Gouraud shading, the texels of a sprite row,
 // and the colour calculations that combine a dot with the framebuffer.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "video/renderer.h"
@@ -119,6 +120,29 @@ inline Texel ReadTexel(const uint8_t* vram, const Renderer::Texture& tex, uint32
   return Texel::kDraw;
 }
 
+// How many of the next dots surely lie more than two units beyond 0..limit
+// on one axis, moving by at most one unit per dot in the direction of
+// `unit` (0: not moving); kForever when they never come back. A dot that
+// far out fails the clips, and so does the gap-filling dot beside it.
+constexpr int32_t kForever = 0x7FFFFFFF;
+inline int32_t StepsOutside(int32_t at, int32_t unit, int32_t limit) {
+  if (at < -2)
+    return unit > 0 ? -3 - at : kForever;
+  if (at > limit + 2)
+    return unit < 0 ? at - limit - 3 : kForever;
+  return 0;
+}
+
+// The texel column after `steps` more dots of a line of `major` + 1 dots,
+// as that many column steps leave it; `error` (below 0 between dots) is
+// moved along.
+inline uint32_t SkipColumns(uint32_t column, int32_t& error, uint32_t columns, int32_t major, int64_t steps) {
+  const int64_t total = error + steps * 2 * (static_cast<int64_t>(columns) - 1);
+  const int64_t moves = total >= 0 ? total / (int64_t{2} * major) + 1 : 0;
+  error = static_cast<int32_t>(total - moves * 2 * major);
+  return static_cast<uint32_t>(std::min<int64_t>(column + moves, columns - 1));
+}
+
 template <bool kTextured>
 bool WalkLine(const RasterTarget& t, const uint8_t* vram, CoordS32 p0, CoordS32 p1, uint16_t flatColor,
               const Renderer::Texture* tex, uint8_t eos, Color555 g0, Color555 g1, bool quadLine) {
@@ -169,6 +193,28 @@ bool WalkLine(const RasterTarget& t, const uint8_t* vram, CoordS32 p0, CoordS32 
     columnError = -major - 1;
   }
 
+  // One dot further along the line.
+  auto step = [&] {
+    minorMoved = false;
+    if (majorY)
+      y += majorUnit;
+    else
+      x += majorUnit;
+    error -= 2 * minor;
+    if (error <= threshold)
+      minorStep();
+    if (shaded)
+      gouraud.Step();
+    if constexpr (kTextured) {
+      columnError += 2 * (static_cast<int32_t>(columns) - 1);
+      while (columnError >= 0) {
+        columnError -= 2 * major;
+        if (column + 1 < columns)
+          ++column;
+      }
+    }
+  };
+
   bool passed = false;
   for (int32_t i = 0;; ++i) {
     uint16_t color = flatColor;
@@ -198,27 +244,52 @@ bool WalkLine(const RasterTarget& t, const uint8_t* vram, CoordS32 p0, CoordS32 
         Plot(t, x, y, color);
     } else if (passed && !(t.mode & kClipOutside)) {
       break; // left the window for good
+    } else if (i < major) {
+      // Dots far outside the system window are walked in one go.
+      const int32_t majorAt = majorY ? y : x, minorAt = majorY ? x : y;
+      const int32_t majorLimit = majorY ? t.systemY : t.systemX, minorLimit = majorY ? t.systemX : t.systemY;
+      const int32_t outside =
+          std::max(StepsOutside(majorAt, majorUnit, majorLimit), StepsOutside(minorAt, minorUnit, minorLimit));
+      if (outside >= major - i)
+        break; // no dot that is left can pass the clips
+      bool skip = outside > 0 && error > threshold;
+      if constexpr (kTextured) {
+        // An end code among the skipped texels would end the line there.
+        // With at most one column per dot they read every column from the
+        // first to the last; a sprite wider than its line is walked.
+        if (skip && !(tex->mode & kEndCodesOff))
+          skip = columns - 1 <= static_cast<uint32_t>(major);
+        if (skip && !(tex->mode & kEndCodesOff)) {
+          int32_t firstError = columnError, lastError = columnError;
+          const uint32_t first = SkipColumns(column, firstError, columns, major, 1);
+          const uint32_t last = SkipColumns(column, lastError, columns, major, outside);
+          uint16_t ignored = 0;
+          for (uint32_t c = first; c <= last; ++c) {
+            uint32_t tx = tex->flipH ? columns - 1 - c : c;
+            if (halved)
+              tx = tx << 1 | eos;
+            if (ReadTexel(vram, *tex, tx, ignored) == Texel::kEnd)
+              return passed;
+          }
+        }
+        if (skip)
+          column = SkipColumns(column, columnError, columns, major, outside);
+      }
+      if (skip) {
+        const int64_t lowered = error - int64_t{2} * minor * outside;
+        const int64_t moves = lowered > threshold ? 0 : (threshold - lowered) / (int64_t{2} * major) + 1;
+        error = static_cast<int32_t>(lowered + int64_t{2} * major * moves);
+        const int32_t majorMove = majorUnit * outside, minorMove = static_cast<int32_t>(minorUnit * moves);
+        x += majorY ? minorMove : majorMove;
+        y += majorY ? majorMove : minorMove;
+        if (shaded)
+          gouraud.Skip(outside);
+        i += outside;
+      }
     }
     if (i == major)
       break;
-    minorMoved = false;
-    if (majorY)
-      y += majorUnit;
-    else
-      x += majorUnit;
-    error -= 2 * minor;
-    if (error <= threshold)
-      minorStep();
-    if (shaded)
-      gouraud.Step();
-    if constexpr (kTextured) {
-      columnError += 2 * (static_cast<int32_t>(columns) - 1);
-      while (columnError >= 0) {
-        columnError -= 2 * major;
-        if (column + 1 < columns)
-          ++column;
-      }
-    }
+    step();
   }
   return passed;
 }

@@ -248,6 +248,9 @@ void Renderer::Report() const {
                    "video: %llu VDP1 commands in a drawing mode not done on the GPU (shadow, half transparency, MSB "
                    "on)\n",
                    static_cast<unsigned long long>(gpuUnsupportedCommands));
+    if (gpuDroppedQuads)
+      std::fprintf(stderr, "video: %llu VDP1 quads dropped past the %u one frame holds\n",
+                   static_cast<unsigned long long>(gpuDroppedQuads), kMaxFrameQuads);
     return;
   }
   static const char* const kMissingNames[7] = {"sprites (framebuffer rotation)", "RBG0", "NBG0", "NBG1",

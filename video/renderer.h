@@ -128,7 +128,8 @@ public:
   void LayersPrepareLine(uint32_t line);
   void LayersFinishLine();
   bool NormalLine(uint32_t layer, int yOffset);
-  uint32_t LineMargin() const;
+  uint32_t WideMargin() const; // the wide margin in VDP1 dots, as every part of a GPU frame uses it
+  uint32_t LineMargin() const; // the same in layer dots (doubled above 352 dots)
 
   // rotation.cpp: the rotation background RBG0 and its floor lines
   void LayersBeforeLine();
@@ -149,6 +150,7 @@ public:
   void SplitLine(uint32_t layer, uint32_t line, uint32_t* row) const;
   void GpuEndFrame();
   uint32_t LayerImageWidth() const;
+  const uint8_t* SpriteWindowDots(uint32_t layer) const; // null while the layer's sprite window is off
   void GpuResetFrame(); // after a state load: the frame starts over
 
   // windows.cpp: per-dot window masks
@@ -185,6 +187,9 @@ public:
   NormalLineState nbgLines[4];
   CellCache cellCaches[6];                // rotation parameter sets A and B, then NBG0-NBG3
   uint8_t windowMasks[7][kLineDots] = {}; // RBG0, NBG0-NBG3, rotation parameters, sprite
+  // GPU mode: per background layer (RBG0, NBG0-NBG3) with the sprite window
+  // on, 1 where the sprite window decides whether the dot shows.
+  uint8_t spriteWindowDots[5][kLineDots] = {};
   uint32_t backColor = 0;                 // this line's back-screen colour, bit 31 = its MSB
   // Lines drawn without a feature they ask for: sprites (framebuffer
   // rotation), RBG0, NBG0-NBG3, composition (colour calculation).
@@ -207,12 +212,14 @@ public:
   void Vdp1Erase();
   void Vdp1EndDraw();
   void Vdp1Swap();
+  bool RoomForQuad(); // false (and counted) once the frame holds its most quads
   float VisibleWidth() const; // the 4:3 picture's width in VDP1 dots
 
   // GPU-mode state (vdp1.cpp, gpu_frame.cpp).
   Frame frame;
   uint32_t drawStart = 0;                 // quads in the frame when the current draw began
   uint64_t gpuUnsupportedCommands = 0;    // drawing modes the GPU draws as plain colours
+  uint64_t gpuDroppedQuads = 0;           // quads past the most one frame holds
   std::vector<uint32_t> layerImages[5];   // RBG0, NBG0-NBG3
   std::vector<uint8_t> windowImage;       // the sprite window per dot
   std::vector<uint32_t> backColors;       // per picture row

@@ -20,7 +20,16 @@ inline int32_t Signed(uint32_t word, uint32_t hi, uint32_t lo) {
   return static_cast<int32_t>((word >> lo) << (32 - bits)) >> (32 - bits);
 }
 
-// A product of two values with 10 fraction bits.
+// The rotation sums are 32-bit and wrap on table values out of range;
+// every sum goes through unsigned arithmetic so that they wrap the same
+// way on every compiler (in-range values come out as plain sums).
+inline int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
+inline int32_t Add(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t Sub(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t Times(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
+// A product of two values with 10 fraction bits (the operands' widths keep
+// it inside 64 bits).
 inline int32_t Mul10(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 10); }
 // A 10-fraction value scaled by kx or ky (16 fraction bits).
 inline int32_t Mul16(int64_t k, int64_t a) { return static_cast<int32_t>((k * a) >> 16); }
@@ -129,19 +138,20 @@ void Renderer::RotationParameters(uint32_t line) {
     t.ReadFrom(bytes);
 
     const int32_t kaStart = static_cast<int32_t>(t.kast + set.coefficientOffset);
-    r.xStart = line == 0 || r.reloadX ? t.xst : r.xStart + t.deltaXst;
-    r.yStart = line == 0 || r.reloadY ? t.yst : r.yStart + t.deltaYst;
-    r.ka = line == 0 || r.reloadKA ? kaStart : r.ka + t.deltaKast;
+    r.xStart = line == 0 || r.reloadX ? t.xst : Add(r.xStart, t.deltaXst);
+    r.yStart = line == 0 || r.reloadY ? t.yst : Add(r.yStart, t.deltaYst);
+    r.ka = line == 0 || r.reloadKA ? kaStart : Add(r.ka, t.deltaKast);
     r.reloadX = r.reloadY = r.reloadKA = 0;
 
-    const int64_t xs = r.xStart - t.px * 1024, ys = r.yStart - t.py * 1024, zs = t.zst - t.pz * 1024;
-    const int32_t xsp = Mul10(t.a, xs) + Mul10(t.b, ys) + Mul10(t.c, zs);
-    const int32_t ysp = Mul10(t.d, xs) + Mul10(t.e, ys) + Mul10(t.f, zs);
+    const int64_t xs = int64_t{r.xStart} - t.px * 1024, ys = int64_t{r.yStart} - t.py * 1024;
+    const int64_t zs = int64_t{t.zst} - t.pz * 1024;
+    const int32_t xsp = Add(Add(Mul10(t.a, xs), Mul10(t.b, ys)), Mul10(t.c, zs));
+    const int32_t ysp = Add(Add(Mul10(t.d, xs), Mul10(t.e, ys)), Mul10(t.f, zs));
     const int64_t ox = t.px - t.cx, oy = t.py - t.cy, oz = t.pz - t.cz;
     int32_t xp = static_cast<int32_t>(t.a * ox + t.b * oy + t.c * oz + t.cx * 1024 + t.mx);
     const int32_t yp = static_cast<int32_t>(t.d * ox + t.e * oy + t.f * oz + t.cy * 1024 + t.my);
-    const int32_t dx = Mul10(t.a, t.deltaX) + Mul10(t.b, t.deltaY);
-    const int32_t dy = Mul10(t.d, t.deltaX) + Mul10(t.e, t.deltaY);
+    const int32_t dx = Add(Mul10(t.a, t.deltaX), Mul10(t.b, t.deltaY));
+    const int32_t dy = Add(Mul10(t.d, t.deltaX), Mul10(t.e, t.deltaY));
 
     // The line's first coefficient: with no coefficient table configured it
     // stands for the whole line.
@@ -155,7 +165,7 @@ void Renderer::RotationParameters(uint32_t line) {
       case 0: kxOut = kyOut = v; break;
       case 1: kxOut = v; break;
       case 2: kyOut = v; break;
-      default: xpOut = v * 4; break;
+      default: xpOut = Times(v, 4); break;
       }
     };
     const bool perDot = vdp2.coefficientsPresent && set.coefficientEnable;
@@ -163,23 +173,24 @@ void Renderer::RotationParameters(uint32_t line) {
       apply(value, kx, ky, xp);
 
     const int64_t last = static_cast<int64_t>(rotationWidth) - 1;
-    r.firstX = (Mul16(kx, xsp) + xp) / 1024.0;
-    r.firstY = (Mul16(ky, ysp) + yp) / 1024.0;
-    r.lastX = (Mul16(kx, xsp + last * dx) + xp) / 1024.0;
-    r.lastY = (Mul16(ky, ysp + last * dy) + yp) / 1024.0;
+    r.firstX = Add(Mul16(kx, xsp), xp) / 1024.0;
+    r.firstY = Add(Mul16(ky, ysp), yp) / 1024.0;
+    r.lastX = Add(Mul16(kx, xsp + last * dx), xp) / 1024.0;
+    r.lastY = Add(Mul16(ky, ysp + last * dy), yp) / 1024.0;
     r.fixedScale = !perDot;
 
     const uint8_t lineTransparent = set.coefficientEnable && coefficientTransparent;
-    int32_t x = xsp - static_cast<int32_t>(margin) * dx, y = ysp - static_cast<int32_t>(margin) * dy;
-    for (uint32_t j = 0; j < dots; ++j, x += dx, y += dy) {
+    const int32_t before = static_cast<int32_t>(margin);
+    int32_t x = Sub(xsp, Times(before, dx)), y = Sub(ysp, Times(before, dy));
+    for (uint32_t j = 0; j < dots; ++j, x = Add(x, dx), y = Add(y, dy)) {
       int32_t dotKx = kx, dotKy = ky, dotXp = xp;
       uint8_t dotTransparent = lineTransparent;
       if (perDot) {
         apply(value, dotKx, dotKy, dotXp);
         dotTransparent = coefficientTransparent;
       }
-      r.planeX[j] = (dotXp + Mul16(dotKx, x)) >> 10;
-      r.planeY[j] = (yp + Mul16(dotKy, y)) >> 10;
+      r.planeX[j] = Add(dotXp, Mul16(dotKx, x)) >> 10;
+      r.planeY[j] = Add(yp, Mul16(dotKy, y)) >> 10;
       r.transparent[j] = dotTransparent;
       if (perDot && j >= margin && j < margin + rotationWidth) {
         ka += static_cast<uint32_t>(t.deltaKax);

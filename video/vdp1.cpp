@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "video/renderer.h"
 
@@ -20,6 +21,36 @@ enum CommandWord : uint32_t {
 // Half-transparency, shadow and their Gouraud forms (colour calculation 1,
 // 3, 5, 7), and MSB on: drawn as plain colours.
 bool NotOnGpu(uint16_t mode) { return (mode & 1) != 0 || (mode & 0x8000) != 0; }
+
+// Calls `range`(address, bytes) for every stretch of VDP1 VRAM the quads
+// read (their texels and colour lookup tables) until it returns false;
+// true when it never did.
+template <typename Range>
+bool EveryTexelRange(const Quad* quads, size_t count, Range&& range) {
+  for (size_t i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    if (q.flags & kQuadUntextured)
+      continue;
+    const uint32_t mode = (q.mode >> 3) & 7;
+    const uint32_t texels = std::max<uint32_t>(q.width, 1) * std::max<uint32_t>(q.height, 1);
+    const uint32_t bytes = mode <= 1 ? (texels + 1) / 2 : mode <= 4 ? texels : 2 * texels;
+    if (!range(q.texture, bytes) || (mode == 1 && !range(static_cast<uint32_t>(q.colour) * 8, 32)))
+      return false;
+  }
+  return true;
+}
+
+// The two pieces of a stretch of VRAM that wraps at its end: `first` bytes
+// from `at`, then the rest from 0.
+struct Stretch {
+  uint32_t at, first, rest;
+};
+Stretch Wrapped(uint32_t at, uint32_t bytes) {
+  at &= kVdp1RamBytes - 1;
+  bytes = std::min(bytes, kVdp1RamBytes);
+  const uint32_t first = std::min(bytes, kVdp1RamBytes - at);
+  return {at, first, bytes - first};
+}
 
 } // namespace
 
@@ -88,7 +119,7 @@ void Renderer::Vdp1Command(const Command& command) {
 void Renderer::Vdp1AddQuad(const Command& command, CoordS32 a, CoordS32 b, CoordS32 c, CoordS32 d, uint16_t flags,
                            const uint16_t* gouraud) {
   const CoordS32 p[4] = {a, b, c, d};
-  const int32_t margin = static_cast<int32_t>(wideMargin);
+  const int32_t margin = static_cast<int32_t>(WideMargin());
   const int32_t sx = systemClip[0], sy = systemClip[1];
   bool left = true, right = true, above = true, below = true;
   for (const CoordS32& q : p) {
@@ -97,7 +128,7 @@ void Renderer::Vdp1AddQuad(const Command& command, CoordS32 a, CoordS32 b, Coord
     above &= q.y < 0;
     below &= q.y > sy;
   }
-  if (left || right || above || below)
+  if (left || right || above || below || !RoomForQuad())
     return;
 
   Quad& quad = frame.quads.emplace_back();
@@ -134,6 +165,8 @@ void Renderer::Vdp1AddLine(const Command& command, CoordS32 p0, CoordS32 p1, uin
   }
   const float startX = static_cast<float>(p0.x) + 0.5f - hx, startY = static_cast<float>(p0.y) + 0.5f + hy;
   const float endX = static_cast<float>(p1.x) + 0.5f + hx, endY = static_cast<float>(p1.y) + 0.5f - hy;
+  if (!RoomForQuad())
+    return;
 
   Quad& quad = frame.quads.emplace_back();
   const float corners[4][2] = {{startX - hy, startY - hx},
@@ -189,9 +222,10 @@ void Renderer::Vdp1FinishQuad(Quad& quad, const Command& command, uint16_t flags
 // relative to the 4:3 picture, but clip edges on the 4:3 edges stretch to
 // the edges of the wide area.
 void Renderer::WidenQuad(Quad& quad) const {
-  if (!wideMargin)
+  const uint32_t margin = WideMargin();
+  if (!margin)
     return;
-  const float m = static_cast<float>(wideMargin);
+  const float m = static_cast<float>(margin);
   const float visible = VisibleWidth();
   for (auto& corner : quad.corners)
     corner[0] += m;
@@ -216,7 +250,7 @@ void Renderer::Vdp1Erase() {
   if (top >= bottom)
     return;
   if (left == 0 && static_cast<float>(right) >= VisibleWidth())
-    right += 2 * wideMargin;
+    right += 2 * WideMargin();
 
   frame.events.push_back({Vdp1Event::kErase, static_cast<uint32_t>(frame.quads.size()), 1, 0});
   Quad& quad = frame.quads.emplace_back();
@@ -230,10 +264,44 @@ void Renderer::Vdp1Erase() {
   quad.lines = 1;
 }
 
+bool Renderer::RoomForQuad() {
+  if (frame.quads.size() < kMaxFrameQuads)
+    return true;
+  ++gpuDroppedQuads;
+  return false;
+}
+
 void Renderer::Vdp1EndDraw() {
   const uint32_t quads = static_cast<uint32_t>(frame.quads.size());
-  frame.events.push_back({Vdp1Event::kDraw, drawStart, quads - drawStart, static_cast<uint32_t>(frame.snapshots.size())});
-  frame.snapshots.emplace_back(memory.vdp1Ram, memory.vdp1Ram + kVdp1RamBytes);
+  const Quad* drawn = frame.quads.data() + drawStart;
+  const uint32_t count = quads - drawStart;
+  std::vector<std::vector<uint8_t>>& copies = frame.snapshots;
+  const uint8_t* vram = memory.vdp1Ram;
+  // A draw reads its texels from the copy of an earlier draw when VRAM still
+  // holds them unchanged. Past the most copies a frame holds, the draw's own
+  // texels go into the last copy, which the earlier draws sharing it then
+  // read too.
+  auto same = [&](uint32_t at, uint32_t bytes) {
+    const Stretch s = Wrapped(at, bytes);
+    const uint8_t* copy = copies.back().data();
+    return std::memcmp(copy + s.at, vram + s.at, s.first) == 0 && std::memcmp(copy, vram, s.rest) == 0;
+  };
+  if (copies.empty()) {
+    copies.emplace_back(vram, vram + kVdp1RamBytes);
+  } else if (!EveryTexelRange(drawn, count, same)) {
+    if (copies.size() < kMaxFrameSnapshots) {
+      copies.emplace_back(vram, vram + kVdp1RamBytes);
+    } else {
+      EveryTexelRange(drawn, count, [&](uint32_t at, uint32_t bytes) {
+        const Stretch s = Wrapped(at, bytes);
+        uint8_t* copy = copies.back().data();
+        std::memcpy(copy + s.at, vram + s.at, s.first);
+        std::memcpy(copy, vram, s.rest);
+        return true;
+      });
+    }
+  }
+  frame.events.push_back({Vdp1Event::kDraw, drawStart, count, static_cast<uint32_t>(copies.size() - 1)});
 }
 
 void Renderer::Vdp1Swap() { frame.events.push_back({Vdp1Event::kSwap, 0, 0, 0}); }

@@ -1,6 +1,7 @@
 // Window masks: per dot of a line, whether a layer is hidden by its windows
 // W0 and W1 (rectangles, optionally shaped per line by a VRAM table) and the
-// sprite window (the sprite pixels whose MSB is set).
+// sprite window (the sprite pixels whose MSB is set; in GPU mode the
+// composition applies it where the masks say it decides).
 
 #include <algorithm>
 #include <cstring>
@@ -99,8 +100,33 @@ void Renderer::WindowLines(uint32_t row) {
   const uint32_t lineWidth = std::min(width, kLineDots);
   const uint32_t margin = LineMargin();
   for (uint32_t layer = 0; layer < 5; ++layer) {
-    WindowLine(row, vdp2.layers[layer].window, windowMasks[layer]);
-    WidenMask(windowMasks[layer], lineWidth, margin);
+    const WindowSet<3>& set = vdp2.layers[layer].window;
+    uint8_t* mask = windowMasks[layer];
+    if (gpu && set.enable[2]) {
+      // The sprites are drawn on the GPU, so the sprite window is applied
+      // there, per sample: the mask holds what W0 and W1 decide alone, and
+      // the dots where the sprite window has the last word are marked.
+      uint8_t* decides = spriteWindowDots[layer];
+      WindowSet<3> windows = set;
+      windows.enable[2] = 0;
+      if (!windows.enable[0] && !windows.enable[1]) {
+        std::memset(mask, 0, lineWidth);
+        std::memset(decides, 1, lineWidth);
+      } else {
+        WindowLine(row, windows, mask);
+        // AND: hidden where W0 and W1 hide and the sprite window does too;
+        // OR: hidden where they hide or the sprite window does.
+        for (uint32_t i = 0; i < lineWidth; ++i) {
+          decides[i] = set.logic ? mask[i] : !mask[i];
+          if (set.logic)
+            mask[i] = 0;
+        }
+      }
+      WidenMask(decides, lineWidth, margin);
+    } else {
+      WindowLine(row, set, mask);
+    }
+    WidenMask(mask, lineWidth, margin);
   }
   WindowLine(row, vdp2.parameterWindow, windowMasks[5]);
 }

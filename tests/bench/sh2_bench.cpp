@@ -25,8 +25,7 @@ void BM_InterpretMixedLoop(benchmark::State& state) {
     state.SkipWithError("guest program interp_bench is missing");
     return;
   }
-  for (size_t i = 0; i < program.bytes.size(); ++i)
-    machine->ramHigh[(0x4000 + i) & 0xFFFFF] = program.bytes[i];
+  program.PlaceIn(*machine);
   auto& cpu = machine->master;
   cpu.pc = program.Symbol("_start");
   cpu.r[15] = 0x060FFF00;

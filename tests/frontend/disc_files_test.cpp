@@ -80,8 +80,9 @@ protected:
 
 test_disc::DiscContents GameLikeContents() {
   test_disc::DiscContents contents;
-  contents.program = testing_support::LoadGuest("skeleton").bytes;
-  contents.loadAddress = 0x06004000;
+  const testing_support::GuestProgram skeleton = testing_support::LoadGuest("skeleton");
+  contents.program = skeleton.bytes;
+  contents.loadAddress = skeleton.loadAddress;
   contents.files = {
       {"A.DAT", Pattern(5000, 1)},
       {"EMPTY.DAT", {}},
@@ -300,19 +301,6 @@ TEST_F(DiscFilesTest, BrokenImagesAreClearErrors) {
          return patchedIso("short.iso", [&](auto& b) { b[FindRecord(b, root, "0START.BIN").at + 32] = 200; });
        },
        "too short for its name"},
-      {"a directory pointing at itself",
-       [&] {
-         return patchedIso("self.iso", [&](auto& b) { PutBoth32(&b[FindRecord(b, root, "SUB").at + 2], root); });
-       },
-       "directory at sector " + std::to_string(root) + " points back into itself or a parent directory"},
-      {"a directory pointing at its parent's parent",
-       [&] {
-         return patchedIso("loop.iso", [&](auto& b) {
-           Record sub = FindRecord(b, root, "SUB");
-           PutBoth32(&b[FindRecord(b, sub.extent, "INNER").at + 2], root);
-         });
-       },
-       "points back into itself or a parent directory"},
       {"a root holding only a folder",
        [&] {
          test_disc::DiscContents alone;
@@ -438,6 +426,227 @@ TEST_F(DiscFilesTest, NamesAndTheirClashes) {
     }
   }
   EXPECT_EQ(disc.files.count("X"), 0u); // folders are not files
+}
+
+} // namespace
+
+namespace {
+
+// Opens a disc with standard error captured; err gets what it printed.
+bool OpenQuietly(DiscFiles& disc, const std::string& path, std::string& err) {
+  testing::internal::CaptureStderr();
+  const bool ok = disc.Open(path);
+  err = testing::internal::GetCapturedStderr();
+  return ok;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Names(const DiscFiles& disc) {
+  std::vector<std::string> names;
+  for (const auto& [name, file] : disc.files)
+    names.push_back(name);
+  return names;
+}
+
+// A subdirectory that is damaged (a malformed record, or one that points
+// back into itself or a parent) is skipped with everything below it and one
+// line; what it had added is taken back, so a later folder's file of the
+// same name is found; the rest of the disc starts. Past eight, the skipped
+// subdirectories are counted in one line.
+TEST_F(DiscFilesTest, DamagedSubdirectoriesAreSkippedWithOneLine) {
+  test_disc::DiscContents contents;
+  contents.program = Pattern(3000, 7);
+  // Walk order: 0START.BIN, A.DAT, SUB (B.DAT, INNER (Y.DAT), X.DAT), ZZ (B.DAT, Z.DAT).
+  contents.files = {{"A.DAT", Pattern(10, 1)},     {"SUB/B.DAT", Pattern(10, 2)}, {"SUB/INNER/Y.DAT", Pattern(10, 3)},
+                    {"SUB/X.DAT", Pattern(10, 4)}, {"ZZ/B.DAT", Pattern(10, 5)},  {"ZZ/Z.DAT", Pattern(10, 6)}};
+  const test_disc::DiscPaths paths = Make(contents);
+  const std::vector<uint8_t> iso = Load(paths.iso);
+  const uint32_t root = RootLba(iso);
+  const Record sub = FindRecord(iso, root, "SUB");
+  const Record inner = FindRecord(iso, sub.extent, "INNER");
+
+  struct Case {
+    const char* label;
+    std::function<void(std::vector<uint8_t>&)> patch;
+    std::string message; // the one line, up to "in '<image>'"
+    std::vector<std::string> names;
+    std::vector<uint8_t> b; // what B.DAT holds
+  };
+  const std::vector<std::string> all = {"0START.BIN", "A.DAT", "B.DAT", "X.DAT", "Y.DAT", "Z.DAT"};
+  const std::vector<std::string> withoutSub = {"0START.BIN", "A.DAT", "B.DAT", "Z.DAT"};
+  const std::vector<std::string> withoutInner = {"0START.BIN", "A.DAT", "B.DAT", "X.DAT", "Z.DAT"};
+  const Case cases[] = {
+      {"a record after a file in a subdirectory too short for its name",
+       [&](auto& b) { b[FindRecord(b, sub.extent, "X.DAT").at + 32] = 200; },
+       "disc: the directory record at byte " + std::to_string(FindRecord(iso, sub.extent, "X.DAT").at % 2048) +
+           " of sector " + std::to_string(sub.extent) + " is too short for its name",
+       withoutSub, contents.files[4].bytes},
+      {"a subdirectory whose records run past its size",
+       [&](auto& b) { PutBoth32(&b[sub.at + 10], uint32_t(FindRecord(b, sub.extent, "INNER").at % 2048 + 10)); },
+       "disc: the directory record at byte " + std::to_string(inner.at % 2048) + " of sector " +
+           std::to_string(sub.extent) + " runs past its sector",
+       withoutSub, contents.files[4].bytes},
+      {"a subdirectory pointing at the root",
+       [&](auto& b) { PutBoth32(&b[sub.at + 2], root); },
+       "disc: the directory at sector " + std::to_string(root) + " points back into itself or a parent directory",
+       withoutSub, contents.files[4].bytes},
+      {"a subdirectory two down pointing at the root",
+       [&](auto& b) { PutBoth32(&b[inner.at + 2], root); },
+       "disc: the directory at sector " + std::to_string(root) + " points back into itself or a parent directory",
+       withoutInner, contents.files[1].bytes},
+      {"a damaged record two down takes only its own folder",
+       [&](auto& b) { b[FindRecord(b, inner.extent, "Y.DAT").at + 32] = 200; },
+       "disc: the directory record at byte " + std::to_string(FindRecord(iso, inner.extent, "Y.DAT").at % 2048) +
+           " of sector " + std::to_string(inner.extent) + " is too short for its name",
+       withoutInner, contents.files[1].bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<uint8_t> bytes = iso;
+    c.patch(bytes);
+    Save(temp.File("damaged.iso"), bytes);
+    DiscFiles disc;
+    std::string err;
+    ASSERT_TRUE(OpenQuietly(disc, temp.File("damaged.iso"), err)) << disc.error;
+    EXPECT_EQ(err, c.message + " in '" + temp.File("damaged.iso") + "'; that subdirectory is skipped\n");
+    EXPECT_EQ(Names(disc), c.names);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(disc.Read("B.DAT", read));
+    EXPECT_EQ(read, c.b);
+    ASSERT_TRUE(disc.ReadFirstFile(read));
+    EXPECT_EQ(read, contents.program);
+  }
+  {
+    SCOPED_TRACE("the undamaged image");
+    DiscFiles disc;
+    std::string err;
+    ASSERT_TRUE(OpenQuietly(disc, paths.iso, err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(Names(disc), all);
+  }
+
+  // Ten folders, each pointing back at the root.
+  test_disc::DiscContents many;
+  many.program = Pattern(100, 1);
+  for (int i = 0; i < 10; ++i)
+    many.files.push_back({"F" + std::to_string(i) + "/IN.DAT", Pattern(10, 2)});
+  std::vector<uint8_t> loops = Load(Make(many, "many").iso);
+  const uint32_t manyRoot = RootLba(loops);
+  for (int i = 0; i < 10; ++i)
+    PutBoth32(&loops[FindRecord(loops, manyRoot, "F" + std::to_string(i)).at + 2], manyRoot);
+  Save(temp.File("loops.iso"), loops);
+  DiscFiles disc;
+  std::string err;
+  ASSERT_TRUE(OpenQuietly(disc, temp.File("loops.iso"), err)) << disc.error;
+  const std::vector<std::string> lines = Lines(err);
+  ASSERT_EQ(lines.size(), 9u) << err;
+  EXPECT_NE(lines[7].find("that subdirectory is skipped"), std::string::npos);
+  EXPECT_EQ(lines[8], "disc: 2 more damaged subdirectories of '" + temp.File("loops.iso") + "' are skipped");
+  EXPECT_EQ(Names(disc), std::vector<std::string>{"0START.BIN"});
+}
+
+// An ISO 9660 image written record by record, for trees xorriso will not
+// make: the system area, the volume descriptor with its root record, the
+// terminator, then directories and files at the sectors given.
+struct CraftedIso {
+  std::vector<uint8_t> bytes;
+
+  explicit CraftedIso(uint32_t sectors) : bytes(size_t(sectors) * 2048, 0) {
+    const std::vector<uint8_t> area = test_disc::BootArea(0x06004000, "CRAFTED");
+    std::copy(area.begin(), area.end(), bytes.begin());
+    uint8_t* descriptor = &bytes[16 * 2048];
+    descriptor[0] = 1;
+    std::memcpy(descriptor + 1, "CD001", 5);
+    descriptor[6] = 1;
+    uint8_t* terminator = &bytes[17 * 2048];
+    terminator[0] = 255;
+    std::memcpy(terminator + 1, "CD001", 5);
+  }
+
+  static std::vector<uint8_t> Entry(const std::string& name, uint32_t extent, uint32_t size, bool folder) {
+    std::vector<uint8_t> record((33 + name.size() + 1) & ~size_t{1}, 0);
+    record[0] = static_cast<uint8_t>(record.size());
+    PutBoth32(&record[2], extent);
+    PutBoth32(&record[10], size);
+    record[25] = folder ? 0x02 : 0x00;
+    record[32] = static_cast<uint8_t>(name.size());
+    std::memcpy(&record[33], name.data(), name.size());
+    return record;
+  }
+
+  // Lays the records into sectors from lba on, none crossing a sector;
+  // returns the bytes the directory takes.
+  uint32_t Directory(uint32_t lba, const std::vector<std::vector<uint8_t>>& records) {
+    size_t at = size_t(lba) * 2048;
+    for (const std::vector<uint8_t>& record : records) {
+      if (at % 2048 + record.size() > 2048)
+        at += 2048 - at % 2048;
+      std::copy(record.begin(), record.end(), bytes.begin() + at);
+      at += record.size();
+    }
+    return static_cast<uint32_t>((at - size_t(lba) * 2048 + 2047) / 2048 * 2048);
+  }
+
+  void Root(uint32_t lba, uint32_t size) {
+    const std::vector<uint8_t> record = Entry(std::string(1, '\0'), lba, size, true);
+    std::copy(record.begin(), record.end(), bytes.begin() + 16 * 2048 + 156);
+  }
+};
+
+// A directory's size is read to its first 1 MiB at most and a disc's
+// directories to 8 MiB in all, each bound said once, so that sizes of
+// 0xFFFFFFFF can neither take long nor fill memory: a folder that claims
+// everything is read to its first 512 sectors, and the folders past the
+// total are not read.
+TEST_F(DiscFilesTest, CraftedDirectorySizesAreBounded) {
+  constexpr uint32_t kRoot = 18, kProgram = 20, kBig = 24, kFolders = 10;
+  constexpr uint32_t kFolderSectors = 512; // 1 MiB, the most of one directory
+  const uint32_t firstFolder = kBig + kFolderSectors + 2;
+  CraftedIso iso(firstFolder + kFolders * kFolderSectors + 4);
+  const std::vector<uint8_t> program = Pattern(3000, 3);
+  std::copy(program.begin(), program.end(), iso.bytes.begin() + size_t(kProgram) * 2048);
+
+  std::vector<std::vector<uint8_t>> root = {CraftedIso::Entry("0START.BIN;1", kProgram, 3000, false),
+                                            CraftedIso::Entry("BIG", kBig, 0xFFFFFFFFu, true)};
+  // BIG: a file in its first sector and one just past 1 MiB.
+  iso.Directory(kBig, {CraftedIso::Entry("SEEN.DAT;1", kProgram, 10, false)});
+  iso.Directory(kBig + kFolderSectors, {CraftedIso::Entry("PAST.DAT;1", kProgram, 10, false)});
+  for (uint32_t i = 0; i < kFolders; ++i) {
+    const uint32_t lba = firstFolder + i * kFolderSectors;
+    const std::string n = std::to_string(i);
+    root.push_back(CraftedIso::Entry("D" + n, lba, kFolderSectors * 2048, true));
+    iso.Directory(lba, {CraftedIso::Entry("F" + n + ".DAT;1", kProgram, 10, false)});
+  }
+  iso.Root(kRoot, iso.Directory(kRoot, root));
+  Save(temp.File("crafted.iso"), iso.bytes);
+
+  DiscFiles disc;
+  std::string err;
+  ASSERT_TRUE(OpenQuietly(disc, temp.File("crafted.iso"), err)) << disc.error;
+  const std::string path = temp.File("crafted.iso");
+  EXPECT_EQ(Lines(err), (std::vector<std::string>{
+                            "disc: the directory at sector " + std::to_string(kBig) + " of '" + path +
+                                "' claims 4294967295 bytes; it and any other that large are read to their "
+                                "first 1048576 only",
+                            "disc: the directories of '" + path +
+                                "' hold more than 8388608 bytes in all; those past it are not read"}));
+  // The root (one sector), BIG and six folders make 7 MiB and 2 KiB; the
+  // seventh folder would pass 8 MiB.
+  EXPECT_EQ(Names(disc), (std::vector<std::string>{"0START.BIN", "F0.DAT", "F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT",
+                                                    "F5.DAT", "SEEN.DAT"}));
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(disc.ReadFirstFile(read));
+  EXPECT_EQ(read, program);
 }
 
 } // namespace

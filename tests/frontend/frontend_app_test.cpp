@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "frontend_fixture.h"
@@ -95,10 +103,15 @@ TEST(FrontendApp, GpuChoiceFallsBackToSoftwareWhenNoGpuRendererStarts) {
 
 TEST(FrontendApp, WithoutHeadlessTheWindowIsTried) {
   PatternDisc disc;
+  // Without --backup a windowed run keeps its saves in the player's folder.
+  const std::string home = disc.folder.File("player");
   const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--frames", "3", "--unthrottled"},
-                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1"});
+                               {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "VANTOR_WINDOW_LOG=1",
+                                "SKYREND_HOME=" + home});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("window: pass 1 frame 0 at "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("backup: the saves are kept in '" + home + "/saves/backup.bin'\n"), std::string::npos)
+      << run.err;
 }
 
 TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
@@ -127,6 +140,81 @@ TEST(FrontendApp, PeekAndRamTraceFollowTheEnvironment) {
                {"VANTOR_RAM_TRACE=" + every + ":0:0"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadText(every).size(), 3u << 20);
+}
+
+// SIGINT and SIGTERM end a headless run the way its frame limit does: the
+// recorded movie is written, the hash log ends with a whole line, and the
+// temporary backup image goes; the status is that of a normal end.
+TEST(FrontendApp, AStopSignalShutsAHeadlessRunDownInOrder) {
+  PatternDisc disc;
+  for (const int stop : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(stop));
+    test_disc::TempFolder temporary;
+    const std::string log = disc.folder.File("hash.log");
+    const std::string movie = disc.folder.File("movie.txt");
+    std::remove(movie.c_str());
+    std::remove(log.c_str());
+    const std::string errPath = disc.folder.File("stop.err");
+    const pid_t child = fork();
+    if (child == 0) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      setenv("TMPDIR", temporary.path.c_str(), 1);
+      const std::string program = SKYREND_APP;
+      execl(program.c_str(), program.c_str(), "--disc", disc.paths.iso.c_str(), "--headless", "--hash-log",
+            log.c_str(), "--record", movie.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // A test that fails half way leaves no run behind.
+    struct Reaper {
+      pid_t pid;
+      ~Reaper() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+        }
+      }
+    } reaper{child};
+    // Until the hash log shows frames (its buffer has filled once), so that
+    // the signal comes in the middle of the run.
+    for (int i = 0; i < 3000 && ReadText(log).empty(); ++i)
+      usleep(10000);
+    ASSERT_FALSE(ReadText(log).empty()) << ReadText(errPath);
+    ASSERT_EQ(kill(child, stop), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    reaper.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(errPath);
+
+    const std::string hashes = ReadText(log);
+    ASSERT_FALSE(hashes.empty());
+    EXPECT_EQ(hashes.back(), '\n');
+    uint64_t lines = 0;
+    for (size_t at = 0; at < hashes.size(); at = hashes.find('\n', at) + 1) {
+      unsigned long long frame = 0, hash = 0;
+      char end = 0;
+      ASSERT_EQ(std::sscanf(hashes.c_str() + at, "%llu %16llx%c", &frame, &hash, &end), 3) << at;
+      EXPECT_EQ(end, '\n');
+      EXPECT_EQ(frame, ++lines);
+    }
+    EXPECT_EQ(ReadText(movie).rfind("# vantor input movie: frame pad1 pad2 (pressed bits, hex)\n0 0000 0000\n", 0),
+              0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.path), {}), 0)
+        << "the temporary backup image stays behind";
+  }
+}
+
+// A settings file that is none (here the endless /dev/zero) is read as empty
+// at once, said in a line, and the game starts with its defaults.
+TEST(FrontendApp, ASettingsFileThatIsNoneReadsAsEmpty) {
+  PatternDisc disc;
+  const AppResult run =
+      RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--headless", "--frames", "2", "--settings", "/dev/zero"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("settings: cannot read '/dev/zero': it is a device, not a regular file\n"),
+            std::string::npos)
+      << run.err;
 }
 
 } // namespace

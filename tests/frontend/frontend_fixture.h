@@ -36,7 +36,7 @@ struct PatternDisc {
       : program(testing_support::LoadGuest(stem)) {
     test_disc::DiscContents contents;
     contents.program = program.bytes;
-    contents.loadAddress = 0x06004000;
+    contents.loadAddress = program.loadAddress;
     contents.files.push_back({"DATA.BIN", std::vector<uint8_t>(5000, 0x77)});
     contents.audioTracks = std::move(audioTracks);
     std::string error;

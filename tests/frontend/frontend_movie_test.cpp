@@ -118,21 +118,6 @@ TEST(FrontendMovie, WhatCantBeReadIsNoMovie) {
   }
 }
 
-TEST(FrontendMovie, ReadFileTakesEveryByteOrFails) {
-  test_disc::TempFolder folder;
-  const std::string bytes("a\0b\r\n\xff", 6);
-  WriteText(folder.File("blob.bin"), bytes);
-  std::vector<uint8_t> out = {9, 9, 9, 9, 9, 9, 9, 9};
-  ASSERT_TRUE(port::ReadFile(folder.File("blob.bin"), out));
-  EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  for (const std::string& path : {folder.File("missing.bin"), folder.path}) {
-    SCOPED_TRACE(path);
-    std::vector<uint8_t> kept = {1, 2, 3};
-    EXPECT_FALSE(port::ReadFile(path, kept));
-    EXPECT_EQ(kept, (std::vector<uint8_t>{1, 2, 3}));
-  }
-}
-
 // The game program's hash log of a run of the pad-reading disc.
 std::string HashLog(const PatternDisc& disc, const std::string& name, std::vector<std::string> extra) {
   const std::string log = disc.folder.File(name);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,95 @@ TEST(FrontendStartup, BackupFolderIsMadeAndATemporaryImageGoesAtExit) {
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
+// A backup path that holds no image stops the start with one line and is
+// left as it stands: /dev/null stays a device, a pipe stalls nothing.
+TEST(FrontendStartup, BackupNamesThatHoldNoImageStopTheStart) {
+  PatternDisc disc;
+  ASSERT_EQ(mkfifo(disc.folder.File("pipe.bin").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/null", disc.folder.File("null.bin"));
+  struct Case {
+    std::string path;
+    const char* kind;
+    std::filesystem::file_type type;
+  };
+  const Case cases[] = {
+      {disc.folder.File("pipe.bin"), "a pipe", std::filesystem::file_type::fifo},
+      {disc.folder.File("null.bin"), "a device", std::filesystem::file_type::character},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Started s(disc.paths.iso, c.path);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.err, "backup: cannot read '" + c.path + "': it is " + c.kind + ", not a regular file\n");
+    EXPECT_EQ(std::filesystem::status(c.path).type(), c.type);
+  }
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+
+  // A damaged image is kept beside the new one and the game starts.
+  const std::string damaged = disc.folder.File("damaged.bin");
+  std::ofstream(damaged, std::ios::binary) << "BackUpRam Formal and the saves behind it";
+  Started s(disc.paths.iso, damaged);
+  ASSERT_TRUE(s.ok) << s.err;
+  EXPECT_NE(s.err.find("kept it as '" + damaged + ".damaged-1'"), std::string::npos) << s.err;
+  EXPECT_EQ(front_test::ReadText(damaged + ".damaged-1"), "BackUpRam Formal and the saves behind it");
+  testing::internal::CaptureStderr();
+  s.port.Shutdown();
+  testing::internal::GetCapturedStderr();
+}
+
+// A recording run checks first that its block database can be written at
+// the end: a run that could not keep its blocks does not start.
+TEST(FrontendStartup, ABlockDatabaseThatCantBeWrittenStopsTheStart) {
+  PatternDisc disc;
+  ASSERT_EQ(mkfifo(disc.folder.File("pipe.txt").c_str(), 0666), 0);
+  const std::string cases[] = {disc.folder.File("missing/blocks.txt"), disc.folder.File("pipe.txt")};
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    port::Port port;
+    port.options.disc = disc.paths.iso;
+    port.options.backup = disc.folder.File("backup.bin");
+    port.options.headless = true;
+    port.options.recordBlocks = path;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(port.Init());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("vantor: cannot record blocks: cannot write '" + path + "': ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+// A windowed run without --backup keeps its saves and state slots in the
+// player's folder, where the launcher keeps them, and says so.
+TEST(FrontendStartup, AWindowedRunKeepsItsSavesInThePlayersFolder) {
+  PatternDisc disc;
+  const std::string home = disc.folder.File("player");
+  const char* before = std::getenv("SKYREND_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("SKYREND_HOME", home.c_str(), 1);
+  {
+    port::Port port;
+    port.options.disc = disc.paths.iso;
+    port.options.video = "software"; // no window is needed to start
+    testing::internal::CaptureStderr();
+    const bool ok = port.Init();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok) << err;
+    const std::string backup = home + "/saves/backup.bin";
+    EXPECT_EQ(port.options.backup, backup);
+    EXPECT_FALSE(port.temporaryBackup);
+    EXPECT_EQ(err, "backup: the saves are kept in '" + backup + "'\n");
+    EXPECT_EQ(port.StatePath(1), home + "/saves/state1.bin");
+    testing::internal::CaptureStderr();
+    port.Shutdown();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::filesystem::file_size(backup), 32768u) << "the image stays after the run";
+  }
+  if (before != nullptr)
+    setenv("SKYREND_HOME", saved.c_str(), 1);
+  else
+    unsetenv("SKYREND_HOME");
+}
+
 TEST(FrontendStartup, ShutdownReportsInOrderAndDumpsTheRam) {
   PatternDisc disc;
   Started s(disc.paths.iso, disc.folder.File("backup.bin"));
@@ -282,6 +374,9 @@ TEST(FrontendStartup, WidescreenColumnsFollowTheAspect) {
       {4.0f / 3.0f, 0, 704, 4.0f / 3.0f},
       {1.34f, 0, 704, 4.0f / 3.0f},
       {21.0f / 9.0f, 132, 1232, 2.3333333f},
+      {32.0f / 9.0f, 293, 1876, 3.5530303f},
+      {10.0f, 304, 1920, 3.6363637f}, // the widest margin the renderer draws
+      {1e30f, 304, 1920, 3.6363637f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.aspect);

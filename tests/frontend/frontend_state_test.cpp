@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,10 @@ using Blob = std::vector<uint8_t>;
 using front_test::Running;
 
 const char kOtherVersion[] = "This state is from another version of the game program.";
+// In the machine section: its tag and eight memories, then the scheduler
+// values and the device records.
+constexpr size_t kNowAt = 4 + 8 * 8 + 2 * 1048576 + 3 * 524288 + 2 * 262144 + 4096;
+constexpr size_t kVideoRecordAt = kNowAt + 4 * 8 + 4 + 1 + 1 + 440 + 112;
 
 std::unique_ptr<Running> Start() {
   return std::make_unique<Running>(std::function<void(port::Port&)>{}, "movie_pads");
@@ -41,6 +48,14 @@ std::vector<uint64_t> RunOn(port::Port& port, int frames) {
     hashes.push_back(port.StateHash());
   }
   return hashes;
+}
+
+bool ReadBlob(const std::string& path, Blob& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
 }
 
 // Loading leaves "vantor: " notes on standard error when it fails.
@@ -112,6 +127,12 @@ TEST(FrontendState, BlobsThatAreNoWholeStateAreRefusedAndChangeNothing) {
       {"cut short in the machine section", [&](Blob& b) { b.resize(40 + machineOnly.size() / 2); }},
       {"the machine's tag wrong", [](Blob& b) { b[40] ^= 0xFF; }},
       {"the BIOS tag wrong, after the machine was read", [&](Blob& b) { b[biosAt] ^= 0xFF; }},
+      // Well formed but impossible: no machine holds these values.
+      {"the video record's V-blank flag 56", [&](Blob& b) { b[40 + kVideoRecordAt + 517] = 56; }},
+      {"the frame end line changed", [&](Blob& b) { b[40 + kVideoRecordAt + 540 + 21] = 0x10; }},
+      {"the high bit of the machine's time flipped", [&](Blob& b) { b[40 + kNowAt + 7] ^= 0x80; }},
+      {"the BIOS clock-change flag 2", [&](Blob& b) { b[biosAt + 4] = 2; }},
+      {"the BIOS clock mode 2", [&](Blob& b) { b[biosAt + 5] = 2; }},
       {"no end tag", [](Blob& b) { b.resize(b.size() - 4); }},
       {"the audio hash cut short", [](Blob& b) { b.resize(b.size() - 7); }},
       {"the end tag wrong", [](Blob& b) { b.back() ^= 0xFF; }},
@@ -161,14 +182,14 @@ TEST(FrontendState, SlotFilesSaveAndLoad) {
   Blob blob;
   run->port.SaveStateData(blob);
   Blob file;
-  ASSERT_TRUE(port::ReadFile(slot, file));
+  ASSERT_TRUE(ReadBlob(slot, file));
   EXPECT_EQ(file == blob, true);
   const std::vector<uint64_t> fromSave = RunOn(run->port, 6);
   ASSERT_TRUE(run->port.LoadState(slot, message)) << message;
   EXPECT_EQ(RunOn(run->port, 6), fromSave);
   // Only the slot file is left in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(run->disc.folder.path))
-    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST(FrontendState, SlotFilesThatCantBeUsedSayWhyAndChangeNothing) {
@@ -214,7 +235,7 @@ TEST(FrontendState, ASaveThatFailsKeepsTheSlotItWouldReplace) {
   std::string message;
   ASSERT_TRUE(run->port.SaveState(slot, message)) << message;
   Blob kept;
-  ASSERT_TRUE(port::ReadFile(slot, kept));
+  ASSERT_TRUE(ReadBlob(slot, kept));
 
   // A file-size limit far below a state's size makes every write of the
   // new state fail part-way, as a full disc would.
@@ -232,13 +253,59 @@ TEST(FrontendState, ASaveThatFailsKeepsTheSlotItWouldReplace) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(message, "The state could not be written.");
   Blob after;
-  ASSERT_TRUE(port::ReadFile(slot, after));
+  ASSERT_TRUE(ReadBlob(slot, after));
   EXPECT_EQ(after == kept, true) << "the earlier state is still in its slot";
   for (const auto& entry : std::filesystem::directory_iterator(run->disc.folder.path))
-    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 
   EXPECT_FALSE(run->port.SaveState(run->disc.folder.File("no/such/folder/state1.bin"), message));
   EXPECT_EQ(message, "The state could not be written.");
+}
+
+// A slot name that holds no file is neither read (a pipe would stall the
+// game) nor replaced (a link to /dev/null stays one), and a file too large
+// to be a state is refused unread; each says why in one line.
+TEST(FrontendState, SlotNamesThatHoldNoStateAreLeftAlone) {
+  std::unique_ptr<Running> run = Start();
+  RunOn(run->port, 2);
+  Blob blob;
+  run->port.SaveStateData(blob);
+  EXPECT_LT(blob.size(), port::kLargestState) << "a real state fits the bound with room to spare";
+  const uint64_t before = run->port.StateHash();
+
+  const std::string pipe = run->disc.folder.File("pipe.bin");
+  const std::string null = run->disc.folder.File("null.bin");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/null", null);
+  for (const auto& [path, kind] : {std::pair{pipe, "a pipe"}, std::pair{null, "a device"}}) {
+    SCOPED_TRACE(path);
+    std::string message;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(run->port.SaveState(path, message));
+    EXPECT_EQ(message, "The state could not be written.");
+    EXPECT_FALSE(run->port.LoadState(path, message));
+    EXPECT_EQ(message, "There is no state in this slot.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "state: cannot write '" + std::string(path == null ? "/dev/null" : path) + "': it is " + kind +
+                  ", not a regular file\nstate: cannot read '" + path + "': it is " + kind +
+                  ", not a regular file\n");
+  }
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+
+  const std::string huge = run->disc.folder.File("huge.bin");
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+  }
+  std::filesystem::resize_file(huge, port::kLargestState + 1);
+  std::string message;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(run->port.LoadState(huge, message));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "state: cannot read '" + huge + "': it holds " + std::to_string(port::kLargestState + 1) +
+                " bytes, more than the 8 MiB such a file may have\n");
+  EXPECT_EQ(run->port.StateHash(), before);
 }
 
 TEST(FrontendState, SlotPathsLieBesideTheBackupImage) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,12 +24,10 @@ using MenuGlueWindow = window_test::WindowSuite;
 using window_test::Keys;
 using window_test::Windowed;
 
-// One press and release of a key through the live input, as the player
-// presses it between two passes.
+// One press and release of a key between two passes: the menu takes it
+// from the key's event.
 void Tap(Windowed& w, SDL_Scancode key) {
-  Keys down;
-  down.down[key] = true;
-  port::ReadLiveInput(w.loop, down.View());
+  w.Key(key);
   const Keys none;
   port::ReadLiveInput(w.loop, none.View());
 }
@@ -119,6 +119,29 @@ TEST_F(MenuGlueWindow, TheGameProgramOpensItsMenuAndShotsCarryTheNote) {
     for (int x = left; x < left + 60; ++x)
       ASSERT_EQ(picture.pixels[size_t(y) * picture.width + size_t(x)] == 0x00FFFFFFu, white.count({x, y}) == 1)
           << x << "," << y;
+}
+
+TEST_F(MenuGlueWindow, DuringAReplayTheMenuMovesAndTheReplayGoesOnUnchanged) {
+  front_test::PatternDisc disc;
+  const std::string movie = disc.folder.File("replayed.txt");
+  std::ofstream(movie) << "0 0000 0000\n2 0800 0000\n4 0000 0000\n";
+  auto replay = [&](const std::string& name, const std::string& keys) {
+    const std::string log = disc.folder.File(name);
+    const front_test::AppResult run = front_test::RunApp(
+        disc.folder.path,
+        {"--disc", disc.paths.iso, "--backup", disc.folder.File("saves/backup.bin"), "--video", "software", "--scale",
+         "1", "--unthrottled", "--movie", movie, "--frames", "10", "--hash-log", log},
+        {"VANTOR_WINDOW_HIDDEN=1", "VANTOR_WINDOW_LOG=1", "VANTOR_WINDOW_KEYS=" + keys, "SDL_AUDIO_DRIVER=dummy"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return std::make_pair(run.err, front_test::ReadText(log));
+  };
+  const auto [plainErr, plain] = replay("plain.txt", "");
+  // The menu opens in pass 3, goes down to the slot row, takes slot 2 and closes.
+  const auto [menuErr, withMenu] = replay("menu.txt", "3:ESC,4:DOWN,5:DOWN,6:RIGHT,7:ESC");
+  EXPECT_NE(menuErr.find(": menu speed 100 slot 2 note"), std::string::npos) << menuErr;
+  EXPECT_NE(menuErr.find(": running speed 100 slot 2 note"), std::string::npos) << menuErr;
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 10);
+  EXPECT_EQ(withMenu, plain) << "the frames the movie drives are the same";
 }
 
 } // namespace

@@ -71,7 +71,8 @@ TEST_F(WindowApp, EndsAtTheFrameLimit) {
 TEST_F(WindowApp, SdlThatCannotStartEndsWithStatusOne) {
   PatternDisc disc;
   const AppResult run = RunApp(disc.folder.path, {"--disc", disc.paths.iso, "--video", "software"},
-                               {"VANTOR_WINDOW_HIDDEN=1", "SDL_AUDIO_DRIVER=nonexistent"});
+                               {"VANTOR_WINDOW_HIDDEN=1", "SDL_AUDIO_DRIVER=nonexistent",
+                                "SKYREND_HOME=" + disc.folder.File("player")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("SDL_Init: "), std::string::npos) << run.err;
 }

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "frontend/bind_table.h"
+#include "frontend/movie.h"
+#include "menu_glue_fixture.h"
 #include "window_fixture.h"
 
 namespace {
@@ -96,48 +99,203 @@ TEST_F(WindowInput, GamepadsPlayInOrderOfArrival) {
   EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0x0400}, uint16_t{0x0800}));
 }
 
-TEST_F(WindowInput, MenuButtonsFromKeysAndEveryGamepad) {
+// Key and button events between two passes, then the pass's live input.
+void Pass(Windowed& w, const Keys& keys = {}) {
+  w.Events();
+  port::ReadLiveInput(w.loop, keys.View());
+}
+
+void PushKey(SDL_Scancode scancode, bool down, SDL_Keymod mod = 0, bool repeat = false) {
+  SDL_Event event{};
+  event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+  event.key.scancode = scancode;
+  event.key.mod = mod;
+  event.key.down = down;
+  event.key.repeat = repeat;
+  SDL_PushEvent(&event);
+}
+
+TEST_F(WindowInput, MenuButtonsFromKeyEventsAndEveryGamepad) {
   Windowed w;
   w.Picture(320, 224, 0xFF102030);
   VirtualPad first, second, third;
   w.Events();
   port::ToggleMenu(w.loop);
-  ASSERT_TRUE(w.port.menu.menu.open);
-  const Keys none;
-  port::ReadLiveInput(w.loop, none.View());
+  recomp::Menu& menu = w.port.menu.menu;
+  ASSERT_TRUE(menu.open);
+  const int slotRow = menu_test::RowOf(menu, recomp::kRowSlot);
+  const int soundRow = menu_test::RowOf(menu, recomp::kRowSound);
+  ASSERT_GT(slotRow, 0);
+  ASSERT_GT(soundRow, slotRow);
+  menu.cursor = slotRow;
 
+  struct Case {
+    const char* what;
+    std::function<void()> press; // pushes its events
+    int cursor;                  // where the cursor is then
+    int slot;
+    bool mute;
+    bool open = true;
+  };
+  auto key = [](SDL_Scancode scancode, SDL_Keymod mod = 0, bool repeat = false) {
+    return [=] {
+      PushKey(scancode, true, mod, repeat);
+      PushKey(scancode, false, mod);
+    };
+  };
+  auto button = [](VirtualPad& pad, SDL_GamepadButton b) {
+    return [&pad, b] {
+      pad.Button(b, true);
+      pad.Button(b, false);
+    };
+  };
+  const int up = slotRow - 1;
+  const Case cases[] = {
+      {"Up arrow, pressed and released between passes", key(SDL_SCANCODE_UP), up, 1, false},
+      {"Down arrow", key(SDL_SCANCODE_DOWN), slotRow, 1, false},
+      {"Right arrow on the slot", key(SDL_SCANCODE_RIGHT), slotRow, 2, false},
+      {"a held arrow repeats", key(SDL_SCANCODE_RIGHT, 0, true), slotRow, 3, false},
+      {"Left, the player's direction key, with Alt held", key(SDL_SCANCODE_LEFT, SDL_KMOD_LALT), slotRow, 2, false},
+      {"the first pad's D-pad", button(first, SDL_GAMEPAD_BUTTON_DPAD_RIGHT), slotRow, 3, false},
+      {"the third pad's D-pad", button(third, SDL_GAMEPAD_BUTTON_DPAD_DOWN), slotRow + 1, 3, false},
+      {"the second pad's D-pad", button(second, SDL_GAMEPAD_BUTTON_DPAD_UP), slotRow, 3, false},
+      {"two presses in one pass both count",
+       [] {
+         for (int i = 0; i < 2; ++i) {
+           PushKey(SDL_SCANCODE_RIGHT, true);
+           PushKey(SDL_SCANCODE_RIGHT, false);
+         }
+       },
+       slotRow, 5, false},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    Pass(w);
+    EXPECT_EQ(menu.cursor, c.cursor) << c.what;
+    EXPECT_EQ(menu.slot, c.slot) << c.what;
+  }
+
+  menu.cursor = soundRow;
+  const Case confirms[] = {
+      {"Return confirms", key(SDL_SCANCODE_RETURN), soundRow, 5, true},
+      {"a held Return does not confirm again", key(SDL_SCANCODE_RETURN, 0, true), soundRow, 5, true},
+      {"Space confirms", key(SDL_SCANCODE_SPACE), soundRow, 5, false},
+      {"Return with Alt held does not", key(SDL_SCANCODE_RETURN, SDL_KMOD_RALT), soundRow, 5, false},
+      {"the third pad's SOUTH confirms", button(third, SDL_GAMEPAD_BUTTON_SOUTH), soundRow, 5, true},
+      {"a game key that is no menu key does nothing", key(SDL_SCANCODE_Z), soundRow, 5, true},
+      {"Backspace goes back: the root page closes", key(SDL_SCANCODE_BACKSPACE), soundRow, 5, true, false},
+  };
+  for (const Case& c : confirms) {
+    c.press();
+    Pass(w);
+    EXPECT_EQ(menu.cursor, c.cursor) << c.what;
+    EXPECT_EQ(w.port.menu.mute, c.mute) << c.what;
+    EXPECT_EQ(menu.open, c.open) << c.what;
+  }
+  SDL_SetWindowFullscreen(w.loop.window, false); // Alt+Return switched it
+
+  port::ToggleMenu(w.loop);
+  ASSERT_TRUE(menu.open);
+  button(second, SDL_GAMEPAD_BUTTON_EAST)();
+  Pass(w);
+  EXPECT_FALSE(menu.open) << "every pad's EAST goes back";
+  EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0}, uint16_t{0})) << "the game saw none of it";
+}
+
+TEST_F(WindowInput, TheFirstPadsStickMovesTheMenuOnceItsEdge) {
+  Windowed w;
+  w.Picture(320, 224, 0xFF102030);
+  VirtualPad pad;
+  w.Events();
+  port::ToggleMenu(w.loop);
+  recomp::Menu& menu = w.port.menu.menu;
+  ASSERT_TRUE(menu.open);
+  pad.Axis(SDL_GAMEPAD_AXIS_LEFTY, 20000);
+  Pass(w);
+  EXPECT_EQ(menu.cursor, 1);
+  Pass(w);
+  EXPECT_EQ(menu.cursor, 1) << "held, the stick moves once";
+  pad.Axis(SDL_GAMEPAD_AXIS_LEFTY, 0);
+  Pass(w);
+  pad.Axis(SDL_GAMEPAD_AXIS_LEFTY, -20000);
+  Pass(w);
+  EXPECT_EQ(menu.cursor, 0);
+}
+
+// Return confirms "Save state" and is also Start: held while the menu
+// closes, it and everything else held then reach the game only once
+// released. Shown in the recording of the run.
+TEST_F(WindowInput, KeysHeldWhenTheMenuClosesReachTheGameOnlyOnceReleased) {
+  test_disc::TempFolder kept; // the recording outlives the run
+  const std::string movie = kept.File("played.txt");
+  {
+    Windowed w([&](port::Port& p) { p.options.record = movie; });
+    WriteSettings(w, "[keyboard2]\nup=W\n");
+    auto frame = [&](const Keys& keys) {
+      Pass(w, keys);
+      if (!w.port.menu.menu.open)
+        w.port.RunFrame();
+    };
+    const Keys none;
+    frame(none);
+    frame(none);
+    w.Picture(320, 224, 0xFF102030);
+    w.Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(w.port.menu.menu.open);
+    ASSERT_EQ(w.port.menu.menu.cursor, menu_test::RowOf(w.port.menu.menu, recomp::kRowSaveState));
+    Keys held; // Return, which confirms, and player 2's Up
+    held.down[SDL_SCANCODE_RETURN] = true;
+    held.down[SDL_SCANCODE_W] = true;
+    PushKey(SDL_SCANCODE_W, true);
+    PushKey(SDL_SCANCODE_RETURN, true);
+    frame(held); // the state is saved and the menu closes in this pass
+    ASSERT_FALSE(w.port.menu.menu.open) << w.port.menu.menu.message;
+    for (int i = 0; i < 24; ++i)
+      frame(held);
+    Keys start;
+    start.down[SDL_SCANCODE_RETURN] = true;
+    frame(start); // player 2 lets go of Up
+    frame(none);  // and player 1 of Return
+    frame(start); // pressed anew
+    frame(start);
+  } // the recording is written at shut-down
+
+  port::Movie played;
+  ASSERT_TRUE(played.Load(movie));
+  const std::map<uint64_t, std::pair<uint16_t, uint16_t>> expected = {
+      {0, {0, 0}}, {29, {0x0800, 0}}};
+  EXPECT_EQ(played.entries, expected) << "nothing reached the game until Return was pressed anew";
+}
+
+// A replayed movie owns the pads; the player still moves through the menu.
+TEST_F(WindowInput, DuringAReplayTheMenuWorksAndThePadsAreTheMovies) {
+  test_disc::TempFolder kept;
+  const std::string movie = kept.File("replayed.txt");
+  std::ofstream(movie) << "0 0800 0000\n";
+  Windowed w([&](port::Port& p) { p.options.movie = movie; });
+  w.Picture(320, 224, 0xFF102030);
+  w.port.pads[0].exchange(0x0800); // as the movie's first frame set them
   Keys keys;
   keys.down[SDL_SCANCODE_Z] = true;
-  third.Button(SDL_GAMEPAD_BUTTON_SOUTH, true);
-  port::ReadLiveInput(w.loop, keys.View());
-  EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0}, uint16_t{0})) << "the game sees nothing while the menu is open";
-  EXPECT_EQ(w.loop.input.lastMenuBits & recomp::kMenuConfirm, recomp::kMenuConfirm) << "the third pad drives the menu";
-  third.Button(SDL_GAMEPAD_BUTTON_SOUTH, false);
+  Pass(w, keys);
+  EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0x0800}, uint16_t{0})) << "live keys don't reach the game";
 
-  struct Bits {
-    const char* what;
-    std::vector<SDL_Scancode> keys;
-    SDL_Keymod mods;
-    uint32_t bits;
-  };
-  const Bits bits[] = {
-      {"arrows", {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT}, 0, recomp::kMenuUp | recomp::kMenuRight},
-      {"space confirms", {SDL_SCANCODE_SPACE}, 0, recomp::kMenuConfirm},
-      {"Return confirms", {SDL_SCANCODE_RETURN}, 0, recomp::kMenuConfirm},
-      {"not with Alt held; arrows still move", {SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN}, SDL_KMOD_LALT,
-       recomp::kMenuDown},
-      {"Backspace goes back", {SDL_SCANCODE_BACKSPACE}, 0, recomp::kMenuBack},
-      {"a bound key's direction", {SDL_SCANCODE_LEFT}, 0, recomp::kMenuLeft},
-  };
-  for (const Bits& b : bits) {
-    Keys k;
-    for (SDL_Scancode key : b.keys)
-      k.down[key] = true;
-    k.mods = b.mods;
-    port::ReadLiveInput(w.loop, k.View());
-    EXPECT_EQ(w.loop.input.lastMenuBits, b.bits) << b.what;
-    port::ReadLiveInput(w.loop, none.View());
+  w.Key(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(w.port.menu.menu.open);
+  const int slotRow = menu_test::RowOf(w.port.menu.menu, recomp::kRowSlot);
+  for (int i = 0; i < slotRow; ++i) {
+    PushKey(SDL_SCANCODE_DOWN, true);
+    Pass(w, keys);
   }
+  PushKey(SDL_SCANCODE_RIGHT, true);
+  Pass(w, keys);
+  EXPECT_EQ(w.port.menu.menu.cursor, slotRow);
+  EXPECT_EQ(w.port.menu.menu.slot, 2);
+  EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0x0800}, uint16_t{0})) << "the menu leaves the movie's pads";
+  w.Key(SDL_SCANCODE_ESCAPE);
+  Pass(w, keys);
+  EXPECT_FALSE(w.port.menu.menu.open);
+  EXPECT_EQ(w.Pads(), std::make_pair(uint16_t{0x0800}, uint16_t{0}));
 }
 
 TEST_F(WindowInput, GameButtonThatIsNoMenuButtonClearsTheMessage) {

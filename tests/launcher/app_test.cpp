@@ -88,6 +88,25 @@ TEST_F(PlayerFolder, ReadsBindingsAndFolders) {
   EXPECT_TRUE(app.verdict.text.empty());
 }
 
+TEST_F(PlayerFolder, APathWithALineBreakIsRefusedAndTheStoredDiscStays) {
+  Write(File("disc.mds"), "");
+  App app(nullptr);
+  app.use_game_file(File("disc.mds").string());
+  const std::string stored = Read(File("launcher.ini"));
+  for (const char* name : {"line\nbreak.mds", "return\r.mds", "both\r\n.mds"}) {
+    // The file is there and would pass the check.
+    Write(File(name), "");
+    app.use_game_file(File(name).string());
+    EXPECT_EQ(app.game_file, File(name).string());
+    EXPECT_EQ(app.verdict.state, launcher::kRefused);
+    EXPECT_EQ(app.verdict.text, "This file's path has a line break in it, which can't be stored. Rename the file or "
+                                "its folder and choose it again.");
+    // Play would use what launcher.ini holds: still the disc before.
+    EXPECT_EQ(Read(File("launcher.ini")), stored);
+    EXPECT_EQ(arguments_for(app.launcher_ini, folder.path).at(1), File("disc.mds").string());
+  }
+}
+
 TEST_F(PlayerFolder, UnwritableFolderIsNoError) {
   // Under a plain file no folder can be made: every save fails unnoticed.
   Write(File("plain"), "");

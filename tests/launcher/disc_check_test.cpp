@@ -223,6 +223,53 @@ TEST(DiscCheck, LeavesTheImageUnchanged) {
   EXPECT_EQ(after, bytes);
 }
 
+// Only the first 64 KiB of a CUE sheet are read, so a large file named .cue
+// can't stall the window or fill the memory; a track named in a line that
+// ends past them doesn't count.
+TEST(DiscCheck, ReadsOnlyTheStartOfACueSheet) {
+  constexpr size_t kLimit = 64 * 1024;
+  const std::string file_line = "FILE \"disc.bin\" BINARY\n";
+  // Lines of exactly `bytes` bytes in all that name no file, then the FILE
+  // line.
+  auto sheet = [&](size_t bytes) {
+    std::string text(bytes, 'x');
+    for (size_t at = 99; at < bytes; at += 100)
+      text[at] = '\n';
+    if (bytes > 0)
+      text.back() = '\n';
+    return text + file_line;
+  };
+  struct Case {
+    size_t before;
+    int state;
+  };
+  const Case cases[] = {
+      {0, kVerified},
+      {kLimit - file_line.size(), kVerified}, // ends on the last byte read
+      {kLimit - file_line.size() + 1, kRefused},
+      {kLimit, kRefused},
+  };
+  for (const Case& c : cases) {
+    test_disc::TempFolder folder;
+    Write(folder.File("disc.bin"), RawSector(kRelease));
+    WriteText(folder.File("game.cue"), sheet(c.before));
+    const launcher::Verdict verdict = check_disc(folder.File("game.cue"));
+    EXPECT_EQ(verdict.state, c.state) << c.before;
+    EXPECT_EQ(verdict.text, c.state == kVerified ? kVerifiedText : kNoTracks) << c.before;
+  }
+
+  // 1 GiB without a line break (a sparse file: no disk is used), and 1 GiB
+  // after a good first line.
+  test_disc::TempFolder folder;
+  Write(folder.File("disc.bin"), RawSector(kRelease));
+  WriteText(folder.File("huge.cue"), "");
+  std::filesystem::resize_file(folder.File("huge.cue"), std::uintmax_t{1} << 30);
+  EXPECT_EQ(check_disc(folder.File("huge.cue")).text, kNoTracks);
+  WriteText(folder.File("game.cue"), file_line);
+  std::filesystem::resize_file(folder.File("game.cue"), std::uintmax_t{1} << 30);
+  EXPECT_EQ(check_disc(folder.File("game.cue")).text, kVerifiedText);
+}
+
 // Writes the product number and version into the header of every form of a
 // test disc: the ISO at 0, the raw data track and the raw image 16 bytes in.
 void Stamp(const test_disc::DiscPaths& paths, const std::string& product, const std::string& version) {

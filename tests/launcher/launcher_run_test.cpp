@@ -88,6 +88,33 @@ TEST_F(WindowRun, APressScriptEndsInOnePicture) {
   EXPECT_FALSE(fs::exists(File("pressed0.png")));
 }
 
+TEST_F(WindowRun, WithoutASystemDialogTheBrowserShowsJapaneseNames) {
+  // A desktop with neither a portal nor zenity; Choose… pressed from the
+  // keyboard falls back to the built-in browser, which lists the home
+  // folder: one disc image named in Japanese.
+  env.Set("SDL_FILE_DIALOG_DRIVER", "unavailable");
+  env.Set("HOME", File("home").c_str());
+  fs::create_directories(File("home"));
+  // The same characters in two orders: drawn as glyphs, the pictures
+  // differ; drawn as the font's missing-glyph mark, or not drawn at all
+  // because the browser never opened, they are the same.
+  const char* const names[] = {"スカイレンド 天空.cue", "ドンレイカス 空天.cue"};
+  std::string pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0)
+      fs::rename(File("home") / names[i - 1], File("home") / names[i]);
+    else
+      launcher_test::Write(File("home") / names[i], "");
+    const std::string prefix = File("browser").string() + std::to_string(i);
+    // Down shows the focus, Right enters the page at Choose…, Return presses it.
+    ASSERT_EQ(RunToEnd(kLauncher, {"--press", "dre", "--screenshot", prefix}, folder.path), 0)
+        << launcher_test::Read(File("run.log"));
+    pictures[i] = launcher_test::Read(prefix + ".png");
+    ASSERT_FALSE(pictures[i].empty());
+  }
+  EXPECT_TRUE(pictures[0] != pictures[1]); // (not EXPECT_NE: no PNG bytes in the log)
+}
+
 // --play: a copy of the launcher with the stand-in as its game program.
 class PlayRun : public ::testing::Test {
 protected:

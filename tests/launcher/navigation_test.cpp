@@ -117,6 +117,54 @@ TEST(Navigation, AGamepadAtStartShowsTheFocusAtTheFirstItem) {
   EXPECT_FALSE(s.app->first_focus_open);
 }
 
+TEST(Navigation, TheFirstDirectionOnlyTakesTheFocus) {
+  // The focus doesn't show on a fresh launcher: the first press of any
+  // direction shows it on the first item, the current page's entry, without
+  // also moving it on.
+  for (ImGuiKey key : {ImGuiKey_DownArrow, ImGuiKey_GamepadDpadDown, ImGuiKey_GamepadLStickDown, ImGuiKey_UpArrow,
+                       ImGuiKey_RightArrow, ImGuiKey_GamepadDpadLeft}) {
+    AppSession s;
+    s.Frames(2);
+    ASSERT_FALSE(ui::focus_shown());
+    s.Press(key);
+    s.Frames(1);
+    EXPECT_EQ(s.app->page, 0) << ImGui::GetKeyName(key);
+    EXPECT_TRUE(s.app->sidebar_focused) << ImGui::GetKeyName(key);
+    EXPECT_TRUE(ui::focus_shown()) << ImGui::GetKeyName(key);
+    // The next press moves.
+    s.Press(ImGuiKey_DownArrow);
+    EXPECT_EQ(s.app->page, 1) << ImGui::GetKeyName(key);
+  }
+}
+
+TEST(Navigation, EveryPartOfAPageCanBeReached) {
+  // At the smallest window with no disc yet: the last item that takes the
+  // focus is Muted, and the disabled Play and its message lie below it.
+  AppSession s;
+  ImGui::GetIO().DisplaySize = ImVec2(800, 540);
+  s.Frames(2);
+  s.EnterPage();
+  ImGuiWindow* page = GImGui->NavWindow;
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->ScrollMax.y, 0);
+  for (int i = 0; i < 10; ++i)
+    s.Press(ImGuiKey_DownArrow);
+  EXPECT_EQ(page->Scroll.y, page->ScrollMax.y);
+  const ImGuiID last = s.Focused();
+  // Up comes back through the items and then to the page's top.
+  for (int i = 0; i < 10; ++i)
+    s.Press(ImGuiKey_GamepadDpadUp);
+  EXPECT_EQ(page->Scroll.y, 0);
+  EXPECT_NE(s.Focused(), last);
+  EXPECT_FALSE(s.app->sidebar_focused);
+
+  // The mouse wheel scrolls the page too.
+  ImGui::GetIO().AddMousePosEvent(500, 300);
+  ImGui::GetIO().AddMouseWheelEvent(0, -3);
+  s.Frames(2);
+  EXPECT_GT(page->Scroll.y, 0);
+}
+
 TEST(Navigation, TheGameEndingReloadsTheSharedSettings) {
   AppSession s;
   s.Frames(1);

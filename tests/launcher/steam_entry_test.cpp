@@ -2,6 +2,7 @@
 // characters, read back the way a desktop reads it, and whole-file writes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "files.h"
 #include "launcher/desktop_entry.h"
+#include "launcher/steam.h"
 #include "tools/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +79,15 @@ std::vector<std::string> ExecArguments(const std::string& in_file) {
   return args;
 }
 
+// What those arguments start: the program and its arguments, with the
+// shell that starts a path holding '%' taken away.
+std::vector<std::string> Started(std::vector<std::string> args) {
+  const std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\""};
+  if (args.size() > shell.size() && std::equal(shell.begin(), shell.end(), args.begin()))
+    args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(shell.size()));
+  return args;
+}
+
 // The line after "Exec=" in an entry's text.
 std::string ExecLine(const std::string& text) {
   const size_t at = text.find("\nExec=");
@@ -102,9 +113,9 @@ TEST(DesktopEntryExec, AwkwardPathsStartExactlyThatFile) {
   test_disc::TempFolder folder;
   const fs::path file = folder.File("x.desktop");
   for (const char* path : kAwkwardPaths) {
-    ASSERT_TRUE(launcher::write_entry(file, "N", "C", launcher::exec_quoted(path) + " --play", ""));
+    ASSERT_TRUE(launcher::write_entry(file, "N", "C", launcher::exec_command(path) + " --play", ""));
     const std::string text = launcher_test::Read(file);
-    EXPECT_EQ(ExecArguments(ExecLine(text)), (std::vector<std::string>{path, "--play"})) << path;
+    EXPECT_EQ(Started(ExecArguments(ExecLine(text))), (std::vector<std::string>{path, "--play"})) << path;
     // The entry keeps its seven lines whatever the path holds.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << path;
   }
@@ -126,6 +137,43 @@ TEST(DesktopEntryExec, EscapesAsWritten) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(launcher::escaped_value(launcher::exec_quoted(c.path)), c.exec) << c.path;
+  // A path without '%' starts the command as it is; one with it goes
+  // through the shell.
+  EXPECT_EQ(launcher::exec_command("/a b/c"), launcher::exec_quoted("/a b/c"));
+  EXPECT_EQ(launcher::escaped_value(launcher::exec_command("/100%")),
+            R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/100%%")");
+}
+
+// The desktops' own readers: desktop-file-validate and GLib's gio launch
+// (which refuses an entry whose program it can't find as a file) take the
+// entry for every awkward path, and gio starts exactly that program with
+// --play. Runs where both tools are installed.
+TEST(DesktopEntryExec, DesktopsStartAwkwardPaths) {
+  if (!launcher::on_path("gio") || !launcher::on_path("desktop-file-validate"))
+    GTEST_SKIP() << "gio or desktop-file-validate not installed";
+  test_disc::TempFolder folder;
+  const fs::path mark = folder.File("mark");
+  const fs::path entry = folder.File("x.desktop");
+  for (const char* path : kAwkwardPaths) {
+    // The same path inside the test's folder, with a program there that
+    // notes how it was started.
+    const fs::path program = fs::path(folder.path) / fs::path(path).relative_path();
+    if (!program.has_filename())
+      continue; // a folder
+    fs::create_directories(program.parent_path());
+    launcher_test::Write(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + mark.string() +
+                                      ".part' && mv '" + mark.string() + ".part' '" + mark.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_TRUE(launcher::write_entry(entry, "N", "C", launcher::exec_command(program.string()) + " --play", ""));
+
+    EXPECT_EQ(launcher::run({"desktop-file-validate", entry.string()}), 0) << path;
+    fs::remove(mark);
+    ASSERT_EQ(launcher::run({"gio", "launch", entry.string()}), 0) << path;
+    // gio returns once the program is started; it notes itself soon after.
+    for (int i = 0; i < 2000 && !fs::exists(mark); ++i)
+      usleep(5000);
+    EXPECT_EQ(launcher_test::Read(mark), program.string() + "\n--play\n") << path;
+  }
 }
 
 TEST(DesktopEntryFile, LinesInOrderWithAndWithoutIcon) {

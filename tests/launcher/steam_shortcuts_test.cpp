@@ -175,7 +175,9 @@ protected:
   std::string Logged() const { return launcher_test::Read(Log()); }
 
   static constexpr char kSelf[] = "/opt/My Games/\"Sky\" $rend 100%/skyrend-launcher";
-  static constexpr char kSelfExec[] = R"("/opt/My Games/\\"Sky\\" \\$rend 100%%/skyrend-launcher")";
+  // The '%' has the shell start it (see desktop_entry.h).
+  static constexpr char kSelfExec[] =
+      R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/opt/My Games/\\"Sky\\" \\$rend 100%%/skyrend-launcher")";
   static constexpr char kFailure[] =
       "Steam didn't take the shortcuts. Is Steam running? You can add skyrend-launcher with Steam's "
       "\"Add a Non-Steam Game\" instead (launch option --play to skip the launcher).";

@@ -121,10 +121,26 @@ TEST(WidgetFrame, EveryWidgetDrawsInBothPalettes) {
     ASSERT_GE(drawn, 0) << SDL_GetError();
     // Texts, pills, toggles, rows and marks cover thousands of pixels.
     EXPECT_GT(drawn, 5000) << (dark ? "dark" : "light");
-    // The glyphs came from Inter, not from a fallback font.
-    ImFontBaked* baked = ui::font(ui::semibold)->GetFontBaked(14);
-    ASSERT_NE(baked, nullptr);
-    EXPECT_NE(baked->FindGlyphNoFallback(0x2026), nullptr);
+    // Inter's own glyphs come from Inter; kana, CJK ideographs and Hangul,
+    // which it lacks, from the fallback font merged behind it.
+    for (ui::Font which : {ui::regular, ui::semibold}) {
+      ImFontBaked* baked = ui::font(which)->GetFontBaked(14);
+      ASSERT_NE(baked, nullptr);
+      for (ImWchar c : {ImWchar('A'), ImWchar(0x2026)}) {
+        const ImFontGlyph* glyph = baked->FindGlyphNoFallback(c);
+        ASSERT_NE(glyph, nullptr) << c;
+        EXPECT_EQ(glyph->SourceIdx, 0u) << c;
+      }
+#ifdef SKYREND_FALLBACK_FONT
+      // ス, 天, 한
+      for (ImWchar c : {ImWchar(0x30B9), ImWchar(0x5929), ImWchar(0xD55C)}) {
+        const ImFontGlyph* glyph = baked->FindGlyphNoFallback(c);
+        ASSERT_NE(glyph, nullptr) << c;
+        EXPECT_EQ(glyph->SourceIdx, 1u) << c;
+        EXPECT_GT(glyph->AdvanceX, 0) << c;
+      }
+#endif
+    }
   }
   EXPECT_NE(pictures[0], pictures[1]);
 }

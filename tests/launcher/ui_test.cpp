@@ -146,7 +146,15 @@ TEST(Fonts, BothTypefacesBuiltIn) {
   ASSERT_NE(regular.data, nullptr);
   ASSERT_NE(semibold.data, nullptr);
   EXPECT_NE(std::memcmp(regular.data, semibold.data, 64), 0);
-  for (const char* other : {"font_Regular", "font_regular ", "", "font"}) {
+  const ui::Blob fallback = ui::blob("font_fallback");
+#ifdef SKYREND_FALLBACK_FONT
+  EXPECT_EQ(fallback.size, std::filesystem::file_size(SKYREND_FALLBACK_FONT));
+  ASSERT_NE(fallback.data, nullptr);
+  EXPECT_NE(std::memcmp(regular.data, fallback.data, 64), 0);
+#else
+  EXPECT_EQ(fallback.data, nullptr);
+#endif
+  for (const char* other : {"font_Regular", "font_regular ", "", "font", "font_fallback "}) {
     EXPECT_EQ(ui::blob(other).data, nullptr) << other;
     EXPECT_EQ(ui::blob(other).size, 0u) << other;
   }

@@ -10,12 +10,34 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "machine/backup.h"
+#include "support/file_size_limit.h"
+#include "support/plain_user.h"
 #include "tools/temp_folder.h"
 
 using vantor::bup::BackupFile;
 using vantor::bup::BackupMemory;
+
+namespace {
+
+// This test program's rename is wrapped (tests/machine/CMakeLists.txt): with
+// a count set, the process ends just before that many-th rename, as a crash
+// between two writes of a file would end it.
+int g_renamesBeforeCrash = 0;
+constexpr int kCrashed = 86;
+
+} // namespace
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to) {
+  if (g_renamesBeforeCrash > 0 && --g_renamesBeforeCrash == 0)
+    _exit(kCrashed);
+  return __real_rename(from, to);
+}
 
 namespace {
 
@@ -58,11 +80,16 @@ BackupMemory Empty() {
 
 const uint8_t* Block(const BackupMemory& memory, uint32_t n) { return memory.image.data() + 64 * n; }
 
+int Entries(const test_disc::TempFolder& folder) {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder.path), {}));
+}
+
 } // namespace
 
-// What Open makes of the file that it finds; only a file without the
-// signature is formatted and written back.
-TEST(BackupOpen, KeepsSignedFilesAndFormatsTheRest) {
+// What Open makes of the file that it finds. A file without the signature
+// is never formatted over: it moves aside beside itself, with one line
+// naming both paths, and a new image takes its name.
+TEST(BackupOpen, KeepsSignedFilesAndMovesTheRestAside) {
   std::vector<uint8_t> signedShort = Formatted(100);
   signedShort[80] = 0x5A; // content past the signature survives
   std::vector<uint8_t> signedLong = Formatted(40000);
@@ -70,20 +97,27 @@ TEST(BackupOpen, KeepsSignedFilesAndFormatsTheRest) {
   signedLong[32768] = 0x22; // beyond the image: ignored
   const std::vector<uint8_t> garbage = Pattern(32768, 3);
   const std::vector<uint8_t> halfSignature(kSignature, kSignature + 10);
+  std::vector<uint8_t> flipped = Formatted(32768); // one byte of the first signature copy
+  flipped[3] ^= 0x20;
+  flipped[64 * 2] = 0x80;
+  const std::vector<uint8_t> discImage = Pattern(2352 * 40, 9);
 
   struct Case {
     const char* label;
     bool exists;
     std::vector<uint8_t> file;
-    bool keeps; // image taken as read, file untouched
+    bool keeps;   // image taken as read, file untouched
+    bool movesAside; // else a new image is written in its place
   };
   const Case cases[] = {
-      {"missing", false, {}, false},
-      {"empty", true, {}, false},
-      {"half a signature", true, halfSignature, false},
-      {"no signature", true, garbage, false},
-      {"short but signed", true, signedShort, true},
-      {"long and signed", true, signedLong, true},
+      {"missing", false, {}, false, false},
+      {"empty", true, {}, false, false},
+      {"half a signature", true, halfSignature, false, true},
+      {"no signature", true, garbage, false, true},
+      {"a flipped byte in the signature", true, flipped, false, true},
+      {"a disc image", true, discImage, false, true},
+      {"short but signed", true, signedShort, true, false},
+      {"long and signed", true, signedLong, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -92,7 +126,9 @@ TEST(BackupOpen, KeepsSignedFilesAndFormatsTheRest) {
     if (c.exists)
       WriteFile(path, c.file);
     BackupMemory memory;
-    memory.Open(path, vantor::bup::kImageSize);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory.Open(path, vantor::bup::kImageSize));
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_EQ(memory.image.size(), 32768u);
     EXPECT_TRUE(memory.IsHeaderValid());
     if (c.keeps) {
@@ -104,21 +140,64 @@ TEST(BackupOpen, KeepsSignedFilesAndFormatsTheRest) {
       EXPECT_EQ(memory.image, Formatted(32768));
       EXPECT_EQ(ReadFile(path), memory.image);
     }
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    const std::string aside = path + ".damaged-1";
+    if (c.movesAside) {
+      EXPECT_EQ(ReadFile(aside), c.file);
+      EXPECT_EQ(said, "backup: '" + path + "' is no backup image (it lacks the signature): kept it as '" + aside +
+                          "' and started a new image\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(aside));
+      EXPECT_EQ(said, "");
+    }
+    EXPECT_EQ(Entries(folder), c.movesAside ? 2 : 1) << "no temporary file stays";
   }
 }
 
-TEST(BackupOpen, PathThatCannotBeReadOrWrittenStillGivesAFormattedImage) {
+// A second damaged file goes beside the first, never over it.
+TEST(BackupOpen, EveryDamagedFileKeepsItsOwnName) {
   test_disc::TempFolder folder;
-  const std::string path = folder.File("a folder");
-  std::filesystem::create_directory(path);
-  BackupMemory memory;
-  memory.Open(path, vantor::bup::kImageSize);
-  EXPECT_EQ(memory.image, Formatted(32768));
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  // Changes stay in memory.
-  EXPECT_EQ(memory.Import(Save("KEPT", {1, 2, 3}), false), vantor::bup::kImportStored);
-  EXPECT_TRUE(memory.Export("KEPT").has_value());
+  const std::string path = folder.File("backup.bin");
+  for (uint8_t n = 1; n <= 3; ++n) {
+    WriteFile(path, Pattern(500, n));
+    BackupMemory memory;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory.Open(path, vantor::bup::kImageSize));
+    testing::internal::GetCapturedStderr();
+  }
+  for (uint8_t n = 1; n <= 3; ++n)
+    EXPECT_EQ(ReadFile(path + ".damaged-" + std::to_string(n)), Pattern(500, n));
+}
+
+// A name that holds no file (a folder, a pipe, a device) is refused whole:
+// nothing is read (a pipe would stall the start), nothing replaces it, and
+// the backup library then has no image to offer.
+TEST(BackupOpen, NamesThatAreNoFileAreRefusedAndLeftAlone) {
+  test_disc::TempFolder folder;
+  std::filesystem::create_directory(folder.File("folder"));
+  ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/null", folder.File("null"));
+  struct Case {
+    std::string path;
+    std::filesystem::file_type type;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {folder.File("folder"), std::filesystem::file_type::directory, "a folder"},
+      {folder.File("pipe"), std::filesystem::file_type::fifo, "a pipe"},
+      {folder.File("null"), std::filesystem::file_type::character, "a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    BackupMemory memory;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(memory.Open(c.path, vantor::bup::kImageSize));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "backup: cannot read '" + c.path + "': it is " + c.kind + ", not a regular file\n");
+    EXPECT_TRUE(memory.image.empty());
+    EXPECT_EQ(std::filesystem::status(c.path).type(), c.type);
+  }
+  EXPECT_EQ(Entries(folder), 3);
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 TEST(BackupOpen, SecondOpenStartsOverFromTheNewFile) {
@@ -349,50 +428,202 @@ TEST(BackupScan, DamagedListsAreNoSaves) {
   }
 }
 
-TEST(BackupScan, RepeatedAndReservedBlocksAreAcceptedInAList) {
-  BackupMemory memory = Empty();
-  uint8_t* b5 = memory.image.data() + 64 * 5;
-  b5[0] = 0x80;
-  std::memcpy(b5 + 4, "ODD", 3);
-  const uint8_t list[] = {0x00, 0x01, 0x00, 0x05, 0x00, 0x00};
-  std::memcpy(b5 + 34, list, sizeof list);
+// Lists that name the reserved block or one block twice belong to no save.
+TEST(BackupScan, RepeatedAndReservedBlocksMakeNoSave) {
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> list; // block bytes 34 on of the candidate in block 5
+  };
+  const Case cases[] = {
+      {"the reserved block", {0x00, 0x01, 0x00, 0x00}},
+      {"itself", {0x00, 0x05, 0x00, 0x00}},
+      {"a block twice", {0x00, 0x06, 0x00, 0x06, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BackupMemory memory = Empty();
+    uint8_t* b5 = memory.image.data() + 64 * 5;
+    b5[0] = 0x80;
+    std::memcpy(b5 + 4, "ODD", 3);
+    std::memcpy(b5 + 34, c.list.data(), c.list.size());
+    EXPECT_TRUE(memory.Scan().empty());
+    EXPECT_EQ(memory.GetUsedBlocks(), 2u);
+    EXPECT_FALSE(memory.Export("ODD").has_value());
+  }
+}
+
+// The scan finds the save named listed and no other; the blocks in use are
+// the reserved two and the listed save's; hidden reads as no save.
+void ExpectOnlySave(const BackupMemory& memory, const std::string& listed, uint32_t used, const std::string& hidden) {
   const std::vector<BackupMemory::Found> saves = memory.Scan();
   ASSERT_EQ(saves.size(), 1u);
-  EXPECT_EQ(saves[0].blocks, std::vector<uint32_t>({5, 1, 5}));
-  EXPECT_EQ(saves[0].dataOffset, 36u);
-  EXPECT_EQ(memory.GetUsedBlocks(), 5u);
+  EXPECT_EQ(saves[0].name, listed);
+  EXPECT_EQ(memory.GetUsedBlocks(), used);
+  EXPECT_FALSE(memory.Export(hidden).has_value());
+}
+
+// A real save of three blocks (2, 3, 4) whose middle block has its mark bit
+// flipped: the stray mark reads as a save named by the real save's data.
+struct FlippedMark {
+  BackupMemory memory = Empty();
+  std::vector<uint8_t> data = Pattern(140, 1);
+
+  FlippedMark() {
+    // Block 3 holds data bytes 24 to 83: the stray save's name from byte 24,
+    // its list at bytes 54 and 55 (0: it ends at once).
+    std::memcpy(data.data() + 24, "GHOST\0", 6);
+    data[54] = data[55] = 0;
+    EXPECT_EQ(memory.Import(Save("REAL", data), false), 0);
+    EXPECT_EQ(memory.Scan().at(0).blocks, std::vector<uint32_t>({2, 3, 4}));
+    memory.image[64 * 3] |= 0x80;
+  }
+};
+
+// Every block belongs to one save: a candidate that names a block of an
+// earlier save is no save, so the stray mark shows nothing and deleting its
+// name can't cost the real save a block.
+TEST(BackupScan, AFlippedMarkInASaveIsNoSaveOfItsOwn) {
+  FlippedMark image;
+  BackupMemory& memory = image.memory;
+  ExpectOnlySave(memory, "REAL", 5, "GHOST");
+  EXPECT_FALSE(memory.Delete("GHOST"));
+  EXPECT_EQ(memory.Export("REAL")->data, image.data);
+
+  // A save stored under the stray's name is a new save and takes free blocks.
+  ASSERT_EQ(memory.Import(Save("GHOST", {1, 2}), true), vantor::bup::kImportStored);
+  EXPECT_EQ(memory.Scan().at(1).blocks, std::vector<uint32_t>({5}));
+  EXPECT_EQ(memory.Export("REAL")->data, image.data);
+
+  // Replacing the real save clears its blocks, the stray mark with them.
+  ASSERT_EQ(memory.Import(Save("REAL", {3}), true), vantor::bup::kImportReplaced);
+  EXPECT_EQ(Block(memory, 3)[0], 0);
+  ASSERT_EQ(memory.List().size(), 2u);
+  EXPECT_EQ(memory.Export("REAL")->data, std::vector<uint8_t>({3}));
+}
+
+// Two lists that name the same block: the later save is not listed, and
+// deleting the earlier one leaves the shared block to the other list.
+TEST(BackupScan, ABlockListedByTwoSavesStaysWithTheLaterOne) {
+  BackupMemory memory = Empty();
+  ASSERT_EQ(memory.Import(Save("FIRST", Pattern(50, 1)), false), 0);  // blocks 2, 3
+  ASSERT_EQ(memory.Import(Save("SECOND", Pattern(50, 2)), false), 0); // blocks 4, 5
+  memory.image[64 * 4 + 35] = 3; // SECOND's list now names block 3
+  const std::vector<uint8_t> shared(Block(memory, 3), Block(memory, 3) + 64);
+
+  ExpectOnlySave(memory, "FIRST", 4, "SECOND");
+
+  ASSERT_TRUE(memory.Delete("FIRST"));
+  EXPECT_EQ(Block(memory, 2)[0], 0);
+  EXPECT_EQ(std::vector<uint8_t>(Block(memory, 3), Block(memory, 3) + 64), shared);
+  ASSERT_EQ(memory.Scan().size(), 1u);
+  EXPECT_EQ(memory.Scan()[0].blocks, std::vector<uint32_t>({4, 3}));
 }
 
 // Every change reaches the file whole or not at all: a write that fails half
-// way (here the file-size limit cuts it at 1,000 bytes) leaves the earlier
-// file in place and the change in memory.
-TEST(BackupFileWrites, FailedWriteLeavesTheEarlierFileWhole) {
+// way (here the file-size limit cuts it at 1,000 bytes, as a full disc
+// would) leaves the earlier file in place, undoes the change in memory and
+// is said once on standard error until a write works again.
+TEST(BackupFileWrites, AFailedWriteChangesNothingAndIsSaidOnce) {
   test_disc::TempFolder folder;
   const std::string path = folder.File("backup.bin");
   BackupMemory memory;
-  memory.Open(path, vantor::bup::kImageSize);
+  ASSERT_TRUE(memory.Open(path, vantor::bup::kImageSize));
   ASSERT_EQ(memory.Import(Save("FIRST", Pattern(3000, 1)), false), 0);
   const std::vector<uint8_t> onDisk = ReadFile(path);
   ASSERT_EQ(onDisk, memory.image);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = memory.Import(Save("SECOND", Pattern(3000, 2)), false);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-
-  EXPECT_EQ(result, vantor::bup::kImportStored);
-  EXPECT_TRUE(memory.Export("SECOND").has_value());
+  std::string said;
+  {
+    testing_support::FileSizeLimit limit(1000);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(memory.Import(Save("SECOND", Pattern(3000, 2)), false), vantor::bup::kImportNotWritten);
+    EXPECT_EQ(memory.Import(Save("FIRST", Pattern(10, 3)), true), vantor::bup::kImportNotWritten);
+    EXPECT_FALSE(memory.Delete("FIRST"));
+    EXPECT_FALSE(memory.Format());
+    said = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(said, "backup: cannot write '" + path + "': " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(memory.image, onDisk);
   EXPECT_EQ(ReadFile(path), onDisk);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(Entries(folder), 1);
 
-  // The next change that can be written brings the file up to date.
+  // The next change that can be written brings the file up to date, and a
+  // later failure is said again.
   ASSERT_TRUE(memory.Delete("FIRST"));
   EXPECT_EQ(ReadFile(path), memory.image);
+  {
+    testing_support::FileSizeLimit limit(1000);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(memory.Import(Save("THIRD", {1}), false), vantor::bup::kImportNotWritten);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// An image in a folder that takes no new files can't be replaced safely,
+// though the file itself may be written: that is said at Open already, not
+// at the game's first save, and every save then fails without touching it.
+TEST(BackupFileWrites, AFolderThatTakesNoFilesIsSaidAtOpen) {
+  test_disc::TempFolder folder;
+  chmod(folder.path.c_str(), 0755);
+  const std::string locked = folder.File("locked");
+  std::filesystem::create_directory(locked);
+  const std::string path = locked + "/backup.bin";
+  WriteFile(path, Formatted(32768));
+  chmod(path.c_str(), 0666);
+  chmod(locked.c_str(), 0555);
+
+  const std::string problems = testing_support::RunAsPlainUser([&]() -> std::string {
+    BackupMemory memory;
+    testing::internal::CaptureStderr();
+    const bool opened = memory.Open(path, vantor::bup::kImageSize);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string result;
+    if (!opened || !memory.IsHeaderValid())
+      result += "the image was not opened; ";
+    if (said.rfind("backup: cannot write '" + path + "': the file may be written but its folder", 0) != 0)
+      result += "said: " + said;
+    testing::internal::CaptureStderr();
+    if (memory.Import(Save("GAME", {1}), false) != vantor::bup::kImportNotWritten)
+      result += "a save was taken as written; ";
+    if (!testing::internal::GetCapturedStderr().empty())
+      result += "the failure was said twice; ";
+    return result;
+  });
+  chmod(locked.c_str(), 0755);
+  if (problems == testing_support::kNoPlainUser)
+    GTEST_SKIP() << problems;
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(ReadFile(path), Formatted(32768));
+}
+
+// The game replaces a save by writing it under its name: the old save goes
+// and the new one comes in one write of the file, so a crash can't end
+// between a write without the old one and the write with the new one.
+TEST(BackupFileWrites, ACrashWhileReplacingASaveKeepsASave) {
+  test_disc::TempFolder folder;
+  const std::string path = folder.File("backup.bin");
+  {
+    BackupMemory memory;
+    ASSERT_TRUE(memory.Open(path, vantor::bup::kImageSize));
+    ASSERT_EQ(memory.Import(Save("GAME", Pattern(200, 1)), false), 0);
+    ASSERT_EQ(memory.Import(Save("OTHER", Pattern(10, 2)), false), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      g_renamesBeforeCrash = 2; // a second write of the file ends the process
+      memory.Import(Save("GAME", Pattern(80, 4)), true);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the replacement wrote the file twice";
+  }
+  BackupMemory reopened;
+  ASSERT_TRUE(reopened.Open(path, vantor::bup::kImageSize));
+  const auto game = reopened.Export("GAME");
+  ASSERT_TRUE(game.has_value()) << "neither the old nor the new save survived";
+  EXPECT_EQ(game->data, Pattern(80, 4));
+  EXPECT_EQ(reopened.Export("OTHER")->data, Pattern(10, 2));
 }
 
 TEST(BackupFileWrites, LinkAndPermissionsOfTheFileAreKept) {

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "machine/hle_bios.h"
 #include "machine/machine.h"
+#include "support/file_size_limit.h"
+#include "tools/temp_folder.h"
 #include "tools/test_disc.h"
 
 using vantor::machine::Machine;
@@ -20,13 +25,14 @@ constexpr uint32_t kCaller = 0x06020000;
 struct Library {
   std::unique_ptr<Machine> machine = std::make_unique<Machine>();
 
-  Library() {
+  // backupPath "" keeps the backup image in memory.
+  explicit Library(const std::string& backupPath = "") {
     vantor::hle::BootImage image;
     image.ip = test_disc::BootArea(0x06004000, "BACKUP");
     image.program = {0x00, 0x09};
     image.loadAddress = 0x06004000;
     vantor::hle::Install(*machine, image);
-    vantor::hle::OpenBackup("");
+    EXPECT_TRUE(vantor::hle::OpenBackup(backupPath));
   }
 
   SH2& cpu() { return machine->master; }
@@ -139,4 +145,43 @@ TEST(BiosBackupWrite, SizesNoImageCouldHold) {
   const uint32_t status = kArgs + 0x8000;
   EXPECT_EQ(lib.Call(2, 0, 0, status), 0u);
   EXPECT_EQ(lib.cpu().Read32(status + 16), 0u) << "free blocks";
+}
+
+// A save that can't reach the file (the disc is full) is no save: the game
+// is told through the write-protect result, the image stays as the file
+// holds it, and the reason is said once.
+TEST(BiosBackupWrite, WritesThatCantReachTheFileFail) {
+  test_disc::TempFolder folder;
+  Library lib(folder.File("backup.bin"));
+  auto describe = [&](const char* name, uint32_t size) {
+    for (uint32_t i = 0; i < 12; ++i)
+      lib.cpu().Write8(kArgs + i, i < std::strlen(name) ? static_cast<uint8_t>(name[i]) : 0);
+    lib.cpu().Write8(kArgs + 12, 0);
+    lib.cpu().Write32(kArgs + 28, size);
+  };
+  const uint32_t data = kArgs + 0x100, records = kArgs + 0x4000;
+  describe("KEPT", 4000);
+  ASSERT_EQ(lib.Call(3, 0, kArgs, data, 0), 0u);
+
+  constexpr uint32_t kNotWritten = 3;
+  std::string said;
+  {
+    testing_support::FileSizeLimit limit(1000);
+    testing::internal::CaptureStderr();
+    describe("NEW", 10);
+    EXPECT_EQ(lib.Call(3, 0, kArgs, data, 0), kNotWritten) << "write";
+    describe("KEPT", 10);
+    EXPECT_EQ(lib.Call(3, 0, kArgs, data, 0), kNotWritten) << "replace";
+    lib.PutBytes(kArgs, {'K', 'E', 'P', 'T', 0});
+    EXPECT_EQ(lib.Call(5, 0, kArgs), kNotWritten) << "delete";
+    EXPECT_EQ(lib.Call(1, 0), kNotWritten) << "format";
+    lib.PutBytes(kArgs, {'G', 'O', 'N', 'E', 0});
+    EXPECT_EQ(lib.Call(5, 0, kArgs), 5u) << "delete of a name no save has";
+    said = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("backup: cannot write '" + folder.File("backup.bin") + "': ", 0), 0u) << said;
+  lib.PutBytes(kArgs, {0});
+  EXPECT_EQ(lib.Call(6, 0, kArgs, 4, records), 1u) << "one save, as before";
+  EXPECT_EQ(lib.cpu().Read32(records + 28), 4000u);
 }

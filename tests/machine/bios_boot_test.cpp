@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "bios_rig.h"
@@ -57,12 +58,12 @@ TEST(BiosBoot, MasterStartsTheBootCodeWithTheBootState) {
 
   // The boot area and the program are in place; the boot code reaches the
   // program.
-  const std::vector<uint8_t> ip = test_disc::BootArea(kLoadAddress, "BIOS TEST");
+  const std::vector<uint8_t> ip = test_disc::BootArea(rig.program.loadAddress, "BIOS TEST");
   for (uint32_t i : {0u, 0xF0u, 0xE00u, 0x7FFFu})
     EXPECT_EQ(rig.Byte(0x06002000 + i), ip[i]) << "boot area byte " << i;
   for (uint32_t i = 0; i < rig.program.bytes.size(); ++i)
-    ASSERT_EQ(rig.Byte(kLoadAddress + i), rig.program.bytes[i]) << "program byte " << i;
-  ASSERT_TRUE(rig.RunToAddress(cpu, kLoadAddress, 20));
+    ASSERT_EQ(rig.Byte(rig.program.loadAddress + i), rig.program.bytes[i]) << "program byte " << i;
+  ASSERT_TRUE(rig.RunToAddress(cpu, rig.program.loadAddress, 20));
 }
 
 TEST(BiosBoot, WorkAreaAsTheBootLeavesIt) {
@@ -86,7 +87,7 @@ TEST(BiosBoot, WorkAreaAsTheBootLeavesIt) {
       {"0x258", 0x1010},             {"0x260", 0x06000D00},
       {"unimplemented 0x268", 0x2268}, {"0x280", 0x1038},
       {"unimplemented 0x2DC", 0x22DC}, {"0x2AC (slave stack)", 0},
-      {"load address", kLoadAddress}, {"0x2C4", 0x06001120},
+      {"load address", rig.program.loadAddress}, {"0x2C4", 0x06001120},
       {"set SCU handler", 0x1024},   {"get SCU handler", 0x1028},
       {"0x308 return stub", 0x1010}, {"set vector", 0x102C},
       {"change clock", 0x1034},      {"clock mode", 0},
@@ -175,7 +176,7 @@ TEST(BiosBoot, SecondResetBootsAgainFromTheKeptImage) {
   std::fill_n(rig.machine->ramHigh, 0x100000, 0);
   rig.PowerOn();
   Boot(rig);
-  EXPECT_EQ(rig.Byte(kLoadAddress), rig.program.bytes[0]);
+  EXPECT_EQ(rig.Byte(rig.program.loadAddress), rig.program.bytes[0]);
   EXPECT_EQ(rig.Long(0x06000300), 0x1024u);
   ASSERT_TRUE(rig.RunTo("end"));
 }
@@ -214,4 +215,53 @@ TEST(BiosState, SectionRoundTripsAndChecksItsTag) {
   vantor::Archive shortened{&cut, 0, false, true};
   vantor::hle::Serialize(shortened);
   EXPECT_FALSE(shortened.ok);
+}
+
+// A flag byte other than 0 and 1, or a clock mode other than 0 and 1, is
+// no BIOS state: the load fails with one line and the BIOS keeps what it
+// held; both flag values and both modes load.
+TEST(BiosState, ImpossibleValuesAreRefused) {
+  BiosRig rig("bios_clock");
+  Boot(rig);
+  ASSERT_TRUE(rig.RunToAddress(rig.cpu(), 0x101C)); // pending, mode 0
+  std::vector<unsigned char> saved;
+  vantor::Archive out{&saved, 0, true, true};
+  vantor::hle::Serialize(out);
+  ASSERT_EQ(saved.size(), 17u);
+
+  struct Case {
+    const char* name;
+    size_t at;
+    unsigned char byte;
+    bool loads;
+  } const cases[] = {
+      {"flag 0", 4, 0, true},           {"flag 1", 4, 1, true},
+      {"flag 2", 4, 2, false},          {"flag 56", 4, 56, false},
+      {"mode 1", 5, 1, true},           {"mode 2", 5, 2, false},
+      {"mode with a high byte", 8, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> bytes = saved;
+    bytes[c.at] = c.byte;
+    vantor::Archive in{&bytes, 0, false, true};
+    testing::internal::CaptureStderr();
+    vantor::hle::Serialize(in);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(in.ok, c.loads);
+    std::vector<unsigned char> now;
+    vantor::Archive again{&now, 0, true, true};
+    vantor::hle::Serialize(again);
+    if (c.loads) {
+      EXPECT_EQ(now, bytes);
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(now, saved) << "the BIOS kept what it held";
+      EXPECT_EQ(message, "vantor: BIOS state not loaded: its clock-change flag or clock mode holds a value no BIOS "
+                         "has\n");
+    }
+    vantor::Archive back{&saved, 0, false, true};
+    vantor::hle::Serialize(back);
+    ASSERT_TRUE(back.ok);
+  }
 }

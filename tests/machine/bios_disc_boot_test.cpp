@@ -27,7 +27,7 @@ TEST(BiosDiscBoot, EveryImageKindBootsIntoTheStartUpProgram) {
   test_disc::TempFolder folder;
   test_disc::DiscContents contents;
   contents.program = program.bytes;
-  contents.loadAddress = kLoadAddress;
+  contents.loadAddress = program.loadAddress;
   contents.files.push_back({"DATA.BIN", std::vector<uint8_t>(5000, 0x77)});
   test_disc::DiscPaths paths;
   std::string error;
@@ -41,7 +41,7 @@ TEST(BiosDiscBoot, EveryImageKindBootsIntoTheStartUpProgram) {
     image.ip = disc.systemArea;
     image.loadAddress = BigEndian32(disc.systemArea, 0xF0);
     ASSERT_TRUE(disc.ReadFirstFile(image.program));
-    EXPECT_EQ(image.loadAddress, kLoadAddress);
+    EXPECT_EQ(image.loadAddress, program.loadAddress);
 
     Machine machine;
     vantor::hle::Install(machine, image);

@@ -18,8 +18,6 @@ namespace bios_test {
 using vantor::machine::Machine;
 using vantor::machine::SH2;
 
-constexpr uint32_t kLoadAddress = 0x06004000;
-
 // The dispatcher's first step: a program counter in the ROM area goes to the
 // BIOS before anything else; with an interrupt pending nothing runs.
 inline bool ServeBios(SH2& cpu, uint64_t, void*) {
@@ -37,9 +35,9 @@ struct BiosRig : interp_test::GuestRig {
   // backupPath "" keeps the backup image in memory.
   explicit BiosRig(const std::string& guest, const std::string& backupPath = "") : GuestRig(guest) {
     vantor::hle::BootImage image;
-    image.ip = test_disc::BootArea(kLoadAddress, "BIOS TEST");
+    image.ip = test_disc::BootArea(program.loadAddress, "BIOS TEST");
     image.program = program.bytes;
-    image.loadAddress = kLoadAddress;
+    image.loadAddress = program.loadAddress;
     vantor::hle::Install(*machine, image);
     vantor::hle::OpenBackup(backupPath);
     for (SH2* cpu : {&machine->master, &machine->slave})

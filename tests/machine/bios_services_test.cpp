@@ -53,7 +53,7 @@ TEST(BiosServices, TablesSemaphoresMasksAndUnimplementedEntries) {
   EXPECT_EQ(messages.find(expected, messages.find(expected) + 1), std::string::npos) << messages;
   const std::string caller = messages.substr(messages.find(expected) + expected.size(), 8);
   const uint32_t pr = static_cast<uint32_t>(std::stoul(caller, nullptr, 16));
-  EXPECT_GT(pr, kLoadAddress);
+  EXPECT_GT(pr, rig.program.loadAddress);
   EXPECT_LT(pr, rig.At("end"));
 }
 

@@ -16,6 +16,7 @@
 #include "frontend/disc_files.h"
 #include "machine/machine.h"
 #include "machine/music.h"
+#include "support/guest.h"
 #include "tools/temp_folder.h"
 #include "tools/test_disc.h"
 
@@ -24,7 +25,6 @@ namespace cd_test {
 constexpr uint32_t kCr1 = 0x05890018; // CR1 to CR4 follow at steps of 4
 constexpr uint32_t kHirq = 0x05890008;
 constexpr uint32_t kDataPort = 0x05818000;
-constexpr uint32_t kIdleLoop = 0x06000000;
 constexpr uint32_t kAudioFrames = 3 * 588; // three sectors of samples
 constexpr uint32_t kFileBytes = 3 * 2048 + 100;
 
@@ -55,7 +55,7 @@ struct SharedDisc {
 
   SharedDisc() {
     test_disc::DiscContents contents;
-    contents.program = {0xAF, 0xFE, 0x00, 0x09};
+    contents.program = testing_support::IdleGuest().bytes;
     contents.files.push_back({"DATA.BIN", FileBytes()});
     contents.audioTracks.push_back(AudioPcm());
     ok = !folder.path.empty() && test_disc::MakeTestDisc(contents, folder.path, "cd", paths, error) &&
@@ -104,11 +104,7 @@ public:
 
   void PowerOn() {
     m().Reset(true);
-    m().ramHigh[0] = 0xAF; // bra to itself
-    m().ramHigh[1] = 0xFE;
-    m().ramHigh[2] = 0x00; // nop
-    m().ramHigh[3] = 0x09;
-    m().master.pc = kIdleLoop;
+    testing_support::IdleMaster(m());
   }
 
   vantor::machine::Machine& m() { return *machine; }

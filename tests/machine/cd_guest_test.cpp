@@ -13,8 +13,6 @@ using cd_test::CdTest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 uint16_t Word(const vantor::machine::Machine& m, uint32_t address) {
   const uint8_t* p = m.ramHigh + (address & 0xFFFFF);
   return static_cast<uint16_t>(p[0] << 8 | p[1]);
@@ -22,7 +20,7 @@ uint16_t Word(const vantor::machine::Machine& m, uint32_t address) {
 
 TEST_F(CdTest, AGuestReadsSectorsThroughTheDataPort) {
   const testing_support::GuestProgram program = testing_support::LoadGuest("cd_read");
-  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(m());
   m().master.pc = program.Symbol("_start");
   const uint32_t done = program.Symbol("done");
   for (int frame = 0; frame < 30 && m().master.pc != done && m().master.pc != done + 2; ++frame)

@@ -150,15 +150,27 @@ TEST(InterpArith, DivisionStepsMatchIntegerDivision) {
   }
 }
 
-// DIV1 R2,R2 must subtract the value before the shift, not the shifted one.
-TEST(InterpArith, Div1WithOneRegisterUsesItsValueBeforeTheShift) {
-  Wide rig;
-  SH2& cpu = rig.cpu();
-  cpu.r[2] = 5;
-  cpu.sr = 0x001; // Q = M = 0, T = 1
-  rig.Call("div1_self");
-  EXPECT_EQ(cpu.r[2], 6u); // (5 << 1 | 1) - 5
-  EXPECT_EQ(cpu.sr & 0x301, 0x001u); // Q 0, M 0, T 1
+// DIV1 R2,R2 shifts R2 first and then subtracts or adds the shifted value.
+TEST(InterpArith, Div1WithOneRegisterUsesTheShiftedValue) {
+  struct Case {
+    uint32_t r2, sr;
+    uint32_t wantR2, wantSr;
+  } const cases[] = {
+      {5, 0x001, 0, 0x001},          // Q = M = 0, T 1: 11 - 11, no borrow: Q 0, T 1
+      {5, 0x100, 20, 0x001},         // Q 1, M 0: 10 + 10, no carry: Q 0, T 1
+      {0x80000001, 0x300, 0, 0x200}, // Q = M = 1, top bit out: 2 - 2: Q 0, T 0
+      {0xC0000000, 0x200, 0, 0x301}, // Q 0, M 1, top bit out: 0x80000000 twice carries: Q 1, T 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r2);
+    Wide rig;
+    SH2& cpu = rig.cpu();
+    cpu.r[2] = c.r2;
+    cpu.sr = c.sr;
+    rig.Call("div1_self");
+    EXPECT_EQ(cpu.r[2], c.wantR2);
+    EXPECT_EQ(cpu.sr & 0x301, c.wantSr);
+  }
 }
 
 namespace {

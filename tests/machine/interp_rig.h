@@ -24,8 +24,7 @@ struct GuestRig {
   uint64_t total = 0; // cycles run so far
 
   explicit GuestRig(const std::string& name) : program(testing_support::LoadGuest(name)) {
-    for (size_t i = 0; i < program.bytes.size(); ++i)
-      machine->ramHigh[(0x06004000 + i) & 0xFFFFF] = program.bytes[i];
+    program.PlaceIn(*machine);
     Start(machine->master);
   }
 

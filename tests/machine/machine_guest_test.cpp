@@ -19,8 +19,6 @@ using testing_support::LoadGuest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 uint32_t ReadLong(const Machine& m, uint32_t address) {
   const uint8_t* p = m.ramHigh + (address & 0xFFFFF);
   return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
@@ -51,7 +49,7 @@ protected:
 
   GuestProgram Load(const char* name) {
     GuestProgram program = LoadGuest(name);
-    std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(m());
     return program;
   }
 };
@@ -178,7 +176,7 @@ TEST_F(Guests, StoresIntoCodeLinesRaiseTheEpoch) {
       {"the line stored twice, once through the mirror", {codeLine}, 2},
       {"the other line: a long word and a word", {otherLine}, 2},
       {"both lines", {codeLine, otherLine}, 4},
-      {"the program's own code, never stored to", {kLinkAddress}, 0},
+      {"the program's own code, never stored to", {store.loadAddress}, 0},
   };
   std::vector<uint8_t> map((1 << 20) / 64);
   uint8_t* const savedBase = g_codeBase;
@@ -207,7 +205,7 @@ using SoundCpu = MachineTest;
 
 TEST_F(SoundCpu, AStoppedSoundCpuEndsItsSample) {
   const GuestProgram stop = LoadGuest("machine_stop");
-  std::memcpy(m().soundRam.data(), stop.bytes.data(), stop.bytes.size());
+  stop.PlaceIn(m());
   m().m68k.Reset(true);
   if (m().m68k.pc != stop.Symbol("_start"))
     GTEST_SKIP() << "the 68000 interpreter is not built yet";

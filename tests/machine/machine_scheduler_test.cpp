@@ -1,15 +1,18 @@
 // The scheduler: run steps up to the next due event, the fixed order in
 // which due devices are handled, frames that end at line 232 of 263, the
-// sound sample clock, and a watchdog over whole frames.
+// sound sample clock, a watchdog over whole frames and the bound on a frame
+// that never ends.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
 using namespace vantor::machine;
 
@@ -122,6 +125,12 @@ TEST_F(Scheduler, WatchdogOverFramesInEveryConfiguration) {
          m.slaveOn = true;
          m.BusWrite32(0x1000000, 0);
        }},
+      {"an indirect channel at V-blank in, its table all zeros (never ending)", [](Machine& m) {
+         ScuDmaChannel& ch = m.scu.dma[0];
+         ch.enabled = ch.indirect = true;
+         ch.startFactor = kDmaVblankIn;
+         ch.writeAddress = 0x06080000;
+       }},
       {"352-dot clock", [](Machine& m) {
          m.SetClock(true);
          m.BusWrite16(0x5F80000, 0x8001);
@@ -137,6 +146,48 @@ TEST_F(Scheduler, WatchdogOverFramesInEveryConfiguration) {
     for (int frame = 0; frame < 3; ++frame)
       WatchedFrame(m(), kMaxSteps);
     EXPECT_EQ(m().vdp.line, kFrameDoneLine);
+  }
+}
+
+// RunFrame gives up on a frame that never ends after kFrameCycleLimit master
+// cycles, and says so once: a program resetting the video timing over and
+// over, and a frame table whose frame-done line the 16-bit line count never
+// reaches (no load takes such a table; see the machine-state tests).
+TEST_F(Scheduler, AFrameThatNeverEndsIsCutAtTheLimit) {
+  struct Case {
+    const char* name;
+    void (*apply)(Machine&);
+  } const cases[] = {
+      {"clock changes asked for over and over",
+       [](Machine& m) {
+         const testing_support::GuestProgram program = testing_support::LoadGuest("clock_change_loop");
+         program.PlaceIn(m);
+         m.master.pc = program.Symbol("_start");
+       }},
+      {"frame done beyond every line",
+       [](Machine& m) {
+         for (uint32_t* row : m.vdp.frameLines)
+           row[kFrameDone] = 0x10000;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.apply(m());
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+      const uint64_t start = m().now;
+      m().RunFrame();
+      EXPECT_FALSE(m().frameDone);
+      EXPECT_GE(m().now - start, kFrameCycleLimit);
+      EXPECT_LT(m().now - start, kFrameCycleLimit + 2 * kLineCycles) << "cut at the first step past the limit";
+    }
+    // (A machine without a program also reports its illegal instructions.)
+    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string line = "vantor: a frame did not end within 4000000 master cycles; frames are cut there\n";
+    const size_t at = message.find(line);
+    EXPECT_NE(at, std::string::npos) << message;
+    EXPECT_EQ(message.find(line, at + 1), std::string::npos) << "said once: " << message;
   }
 }
 

@@ -21,8 +21,6 @@ using vantor::Archive;
 using vantor::machine::Machine;
 using Stream = std::vector<unsigned char>;
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 inline std::unique_ptr<Machine> Fresh() {
   auto m = std::make_unique<Machine>();
   m->Reset(true);
@@ -32,12 +30,12 @@ inline std::unique_ptr<Machine> Fresh() {
 // Puts the busy programs in place and starts all three processors.
 inline void StartGuests(Machine& m) {
   const testing_support::GuestProgram pair = testing_support::LoadGuest("mstate_pair");
-  std::memcpy(m.ramHigh + (kLinkAddress & 0xFFFFF), pair.bytes.data(), pair.bytes.size());
+  pair.PlaceIn(m);
   m.master.pc = pair.Symbol("_start");
   m.slave.pc = pair.Symbol("slave_start");
   m.slaveOn = true;
   const testing_support::GuestProgram sound = testing_support::LoadGuest("mstate_sound");
-  std::memcpy(m.soundRam.data(), sound.bytes.data(), sound.bytes.size());
+  sound.PlaceIn(m);
   m.m68k.Reset(true);
   m.soundOn = true;
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "machine/hle_bios.h"
 #include "machine/music.h"
 #include "machine_state_rig.h"
@@ -123,6 +127,54 @@ TEST_F(MachineState, EveryLoadMakesTranslatedCodeLookAgain) {
   EXPECT_NE(g_activity, activity);
   EXPECT_EQ(m.ramHigh, m.highRam.data());
   EXPECT_EQ(m.ramLow, m.lowRam.data());
+}
+
+// The 68000 takes level 7 once per rise, and its note of a level already
+// taken is no part of the state: a load derives it from the pending level
+// and the mask. States saved while level 7 is pending, inside its handler or
+// risen and not yet taken, and between two interrupts, run on exactly like
+// the machine that was never saved.
+TEST(MachineStateSoundCpu, LevelSevenIsTakenOnceAcrossALoad) {
+  std::unique_ptr<Machine> machine = Fresh();
+  Machine& m = *machine;
+  StartGuests(m);
+  const testing_support::GuestProgram level7 = testing_support::LoadGuest("mstate_level7");
+  std::fill(m.soundRam.begin(), m.soundRam.end(), 0);
+  level7.PlaceIn(m);
+  m.m68k.Reset(true);
+  RunFrames(m, 2);
+  auto entries = [&](const Machine& of) { return BigLong(of.soundRam.data() + level7.Symbol("entries")); };
+  ASSERT_GT(entries(m), 3u) << "the timer's interrupt comes";
+
+  struct Point {
+    const char* name;
+    bool (*reached)(const Machine&);
+  } const points[] = {
+      {"inside the handler, level 7 still pending",
+       [](const Machine& at) { return at.m68k.pendingLevel == 7 && at.m68k.mask == 7; }},
+      {"level 7 risen, not taken yet",
+       [](const Machine& at) { return at.m68k.pendingLevel == 7 && at.m68k.levelSevenTaken == 0; }},
+      {"between two interrupts", [](const Machine& at) { return at.m68k.pendingLevel == 0; }},
+  };
+  const std::vector<Item> items = Layout(m);
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.name);
+    for (int steps = 0; !p.reached(m); ++steps) {
+      ASSERT_LT(steps, 100000);
+      m.Run();
+    }
+    Stream saved = Save(m);
+    const uint32_t entriesBefore = entries(m);
+    RunFrames(m, 2);
+    const Stream never = Save(m);
+    ASSERT_GT(entries(m), entriesBefore);
+
+    std::unique_ptr<Machine> loaded = Fresh();
+    ASSERT_TRUE(Load(*loaded, saved).ok);
+    RunFrames(*loaded, 2);
+    EXPECT_EQ(entries(*loaded), entries(m));
+    EXPECT_TRUE(Save(*loaded) == never) << "first difference: " << FirstDifference(never, Save(*loaded), items);
+  }
 }
 
 // The front end writes the BIOS and CD-audio player sections right after the

@@ -10,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
 using namespace vantor::machine;
 
@@ -290,6 +291,61 @@ TEST_F(ScuDma, AnIndirectEntryCountOfZeroIsTheMaximum) {
   EXPECT_EQ(m().scu.dma[2].writeAddress, table + 12);
 }
 
+// A table that never carries the end mark ends after 4,096 entries or with
+// the entry that brings its bytes to 16 MiB, whichever comes first, with
+// one end interrupt; a second start walks on from where the first stopped.
+TEST_F(ScuDma, ATableWithoutItsEndMarkStopsAtItsBounds) {
+  const uint32_t table = 0x06040000; // zeros from here on: entries of the maximum count
+  struct Case {
+    const char* name;
+    uint32_t channel;
+    uint32_t entryCount; // written into every entry; 0 = the channel's maximum
+    uint32_t entries;    // entries one start takes
+  } const cases[] = {
+      {"small entries end at the entry bound", 1, 4, 4096},
+      {"entries of 4,096 bytes end at the entry bound", 2, 0, 4096},
+      {"entries of 1 MiB end at the byte bound", 0, 0, 16},
+      {"entries of 1 MiB - 1 take one more for the byte bound", 0, 0xFFFFF, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (uint32_t i = 0; i < 2 * 4096; ++i) {
+      PutLong(table + 12 * i, c.entryCount);
+      PutLong(table + 12 * i + 4, 0x0200000); // low work RAM
+      PutLong(table + 12 * i + 8, kSource);
+    }
+    m().ScuWrite(kIst, 0);
+    Direct(c.channel, 0, table, 0, 0x101, 0x1000107);
+    EXPECT_EQ(m().scu.dma[c.channel].writeAddress, table + 12 * c.entries);
+    EXPECT_EQ(m().ScuRead(kIst), 1u << (11 - c.channel)) << "one end for the start";
+    EXPECT_EQ(m().BusRead8(0x0200000), 0x10u);
+    Reg(c.channel, kEn, 0x101);
+    EXPECT_EQ(m().scu.dma[c.channel].writeAddress, table + 24 * c.entries) << "walked on";
+  }
+}
+
+// A transfer that writes GO into its own channel, or raises the event its
+// channel waits for, does not start it again inside itself: the write is
+// taken (the channel stays enabled) and the transfer ends once.
+TEST_F(ScuDma, AChannelRunningIgnoresAStartOfItself) {
+  const uint32_t go = 0x06002000;
+  PutLong(go, 0x101);
+  m().ScuWrite(kIst, 0);
+  Direct(0, go, 0x5FE0010, 4); // into its own D0EN
+  EXPECT_TRUE(m().scu.dma[0].enabled);
+  EXPECT_EQ(m().ScuRead(kIst), 1u << 11);
+
+  // Channel 1 then copies the GO word into channel 0's D0EN: that starts
+  // channel 0, which is not running; channel 0 copies into D1EN, which is.
+  m().ScuWrite(kIst, 0);
+  Reg(0, kR, go);
+  Reg(0, kW, 0x5FE0030);
+  Reg(0, kC, 4);
+  Direct(1, go, 0x5FE0010, 4);
+  EXPECT_EQ(m().ScuRead(kIst), 1u << 10 | 1u << 11) << "each channel ran once";
+}
+
 TEST_F(ScuDma, EveryTransferRaisesItsChannelsEndOnce) {
   m().ScuWrite(kIms, 0xBFFF & ~(1u << 9 | 1u << 10 | 1u << 11));
   m().ScuWrite(kIst, 0);
@@ -331,9 +387,7 @@ TEST_F(ScuDma, EventsStartTheChannelsThatWaitForThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    m().BusWrite16(0x06004000, 0xAFFE); // the master spins on bra $; nop
-    m().BusWrite16(0x06004002, 0x0009);
-    m().master.pc = 0x06004000;
+    testing_support::IdleMaster(m());
     m().ScuWrite(0x90, c.t0c);
     m().ScuWrite(0x94, 10);
     m().ScuWrite(0x98, 1);

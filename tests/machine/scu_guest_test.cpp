@@ -17,8 +17,6 @@ using testing_support::LoadGuest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 uint32_t Long(Machine& m, uint32_t address) { return m.BusRead32(address & 0x7FFFFFF); }
 
 using ScuGuest = MachineTest;
@@ -39,7 +37,7 @@ TEST_F(ScuGuest, HandlersSeeTimerZeroAndTheDmaEnd) {
     SCOPED_TRACE(c.name);
     SetUp();
     const GuestProgram program = LoadGuest("scu_interrupts");
-    std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(m());
     m().BusWrite32(program.Symbol("rearm"), c.rearm);
     m().master.pc = program.Symbol("_start");
     for (int frame = 0; frame < 3; ++frame)

@@ -6,6 +6,7 @@
 
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
 using namespace vantor::machine;
 
@@ -19,11 +20,8 @@ class ScuTimers : public MachineTest {
 protected:
   void SetUp() override {
     MachineTest::SetUp();
-    // The master spins on "bra $; nop" so that run steps end at the events.
-    const uint32_t loop = 0x06004000;
-    m().BusWrite16(loop, 0xAFFE);
-    m().BusWrite16(loop + 2, 0x0009);
-    m().master.pc = loop;
+    // The master waits so that run steps end at the events.
+    testing_support::IdleMaster(m());
   }
 
   // One run step; true when it handled an H-blank-in.

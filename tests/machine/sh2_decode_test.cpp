@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ std::string Render(uint16_t opcode, uint32_t address) {
   const Op kind = g_opKinds[opcode];
   if (kind == ILLEGAL)
     return ".word";
-  const std::string form = kOpMnemonics[kind];
+  const std::string form = kOps[kind].mnemonic;
   const size_t space = form.find(' ');
   std::string name = form.substr(0, space);
   std::string operands = space == std::string::npos ? "" : form.substr(space + 1);
@@ -124,7 +125,7 @@ std::vector<std::string> ReadListing() {
 } // namespace
 
 TEST(Sh2Decode, PatternTableIsWellFormed) {
-  ASSERT_EQ(kOpPatterns.size(), 142u);
+  ASSERT_EQ(kOpPatterns.size(), size_t{ILLEGAL});
   for (size_t i = 0; i < kOpPatterns.size(); ++i) {
     EXPECT_EQ(kOpPatterns[i].kind, i);
     EXPECT_EQ(kOpPatterns[i].reserved, 0);
@@ -139,13 +140,26 @@ TEST(Sh2Decode, PatternTableIsWellFormed) {
   }
 }
 
+// The cycle counts every user relies on: one for the kinds before LDC.L
+// and for undefined opcodes, these from LDC.L @Rm+,GBR to RTS.
+constexpr uint8_t kLaterKindCycles[] = {
+    3, 3, 3, 1, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 3, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 3, 3, 2, 1, 1, 2, 2, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 4, 2,
+};
+static_assert(std::size(kLaterKindCycles) == RTS - LDC_L_AtRmInc_GBR + 1);
+
+uint8_t ReferenceCycles(Op kind) {
+  return kind >= LDC_L_AtRmInc_GBR && kind <= RTS ? kLaterKindCycles[kind - LDC_L_AtRmInc_GBR] : 1;
+}
+
 TEST(Sh2Decode, TablesMatchThePatternScanForEveryOpcode) {
   int illegal = 0;
   for (uint32_t opcode = 0; opcode < 65536; ++opcode) {
     const Op kind = ScanKind(static_cast<uint16_t>(opcode));
     ASSERT_EQ(g_opKinds[opcode], kind) << Hex(opcode);
-    const uint8_t cycles = kind >= 59 && kind < ILLEGAL ? kOpCycleTable[kind - 59] : 1;
-    ASSERT_EQ(g_opCycles[opcode], cycles) << Hex(opcode);
+    ASSERT_EQ(DecodeKind(static_cast<uint16_t>(opcode)), kind) << Hex(opcode);
+    ASSERT_EQ(g_opCycles[opcode], ReferenceCycles(kind)) << Hex(opcode);
     illegal += kind == ILLEGAL;
   }
   EXPECT_EQ(illegal, 11784);
@@ -214,5 +228,5 @@ TEST(Sh2Decode, KindsAndCyclesOfRepresentativeOpcodes) {
 
 TEST(Sh2Decode, OnlyBranchesTrapsReturnsAndIllegalMayNotStandInASlot) {
   for (int kind = 0; kind < kOpKindCount; ++kind)
-    EXPECT_EQ(IllegalInSlot(static_cast<Op>(kind)), kind >= 129) << "kind " << kind;
+    EXPECT_EQ(IllegalInSlot(static_cast<Op>(kind)), kind >= BF_disp) << kOps[kind].mnemonic;
 }

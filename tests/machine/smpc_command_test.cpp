@@ -57,7 +57,7 @@ TEST_F(SmpcTest, EachCommandsEffect) {
        },
        [](Machine& m) {
          EXPECT_TRUE(m.slaveOn);
-         EXPECT_EQ(m.slave.pc, kIdleLoop);
+         EXPECT_EQ(m.slave.pc, IdleLoop());
          EXPECT_EQ(m.slave.r[15], kStackTop);
          EXPECT_EQ(m.slave.r[3], 0u);
          EXPECT_EQ(m.slaveOffset, 0u);
@@ -65,7 +65,7 @@ TEST_F(SmpcTest, EachCommandsEffect) {
       {"slave on leaves a running slave alone", 0x02,
        [](Machine& m) {
          m.slaveOn = true;
-         m.slave.pc = kIdleLoop;
+         m.slave.pc = IdleLoop();
          m.slave.r[3] = 42;
        },
        [](Machine& m) {
@@ -75,12 +75,12 @@ TEST_F(SmpcTest, EachCommandsEffect) {
       {"slave off", 0x03,
        [](Machine& m) {
          m.slaveOn = true;
-         m.slave.pc = kIdleLoop;
+         m.slave.pc = IdleLoop();
        },
        [](Machine& m) { EXPECT_FALSE(m.slaveOn); }},
       {"sound on resets the 68000", 0x06,
        [](Machine& m) {
-         StoreBig32(m.soundRam.data() + 4, 0x1000);
+         PutLong(m.soundRam.data() + 4, 0x1000);
          m.m68k.d[3] = 42;
          m.soundDebt = 99;
        },
@@ -168,7 +168,7 @@ TEST_F(SmpcTest, ClockChangesResetTheDevicesAndRaiseAnNmi) {
     SetUp();
     m().SetClock(c.from352);
     m().slaveOn = true;
-    m().slave.pc = kIdleLoop;
+    m().slave.pc = IdleLoop();
     m().scu.ims = 0;
     m().scu.timerEnable = true;
     Issue(c.command);
@@ -189,7 +189,7 @@ TEST_F(SmpcTest, SystemResetIsASoftReset) {
   m().highRam[0x1234] = 0x5A;
   m().master.vbr = 0x06000000;
   m().slaveOn = true;
-  m().slave.pc = kIdleLoop;
+  m().slave.pc = IdleLoop();
   m().soundOn = true;
   m().smpc.smem[0] = 7;
   m().smpc.resetDisabled = false;
@@ -201,7 +201,7 @@ TEST_F(SmpcTest, SystemResetIsASoftReset) {
   EXPECT_EQ(std::memcmp(&m().smpc, &initial, sizeof initial), 0);
   EXPECT_EQ(m().highRam[0x1234], 0x5A) << "work RAM survives a soft reset";
   EXPECT_EQ(m().master.vbr, 0u);
-  EXPECT_EQ(m().master.pc, kIdleLoop);
+  EXPECT_EQ(m().master.pc, IdleLoop());
   EXPECT_FALSE(m().slaveOn);
   EXPECT_FALSE(m().soundOn);
   EXPECT_EQ(m().smpcCommands[0x0D], 1u) << "the counters survive";

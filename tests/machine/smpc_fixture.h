@@ -7,18 +7,12 @@
 
 #include <cstdint>
 
+#include "machine/big_endian.h"
 #include "machine/machine.h"
 #include "machine_fixture.h"
+#include "support/guest.h"
 
-constexpr uint32_t kIdleLoop = 0x06000000; // bra to itself
 constexpr uint32_t kStackTop = 0x06002000;
-
-inline void StoreBig32(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
 
 // Run steps until now reaches at least the given time.
 inline void RunTo(vantor::machine::Machine& m, uint64_t time) {
@@ -33,15 +27,15 @@ protected:
   void SetUp() override {
     MachineTest::SetUp();
     uint8_t vectors[8];
-    StoreBig32(vectors, kIdleLoop);
-    StoreBig32(vectors + 4, kStackTop);
+    vantor::machine::PutLong(vectors, IdleLoop());
+    vantor::machine::PutLong(vectors + 4, kStackTop);
     m().LoadRom(vectors, sizeof vectors);
     m().Reset(true);
-    m().ramHigh[0] = 0xAF; // bra kIdleLoop
-    m().ramHigh[1] = 0xFE;
-    m().ramHigh[2] = 0x00; // nop
-    m().ramHigh[3] = 0x09;
+    testing_support::IdleGuest().PlaceIn(m());
   }
+
+  // Where the idle guest waits.
+  static uint32_t IdleLoop() { return testing_support::IdleGuest().Symbol("_start"); }
 
   // SF set, then the command, as programs issue them.
   void Issue(uint8_t command) {

@@ -17,8 +17,6 @@ using testing_support::LoadGuest;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
-
 class SmpcGuests : public MachineTest {
 protected:
   // Loads the program; both processors' reset vectors lead to the entry
@@ -26,11 +24,11 @@ protected:
   GuestProgram Start(const char* name, const char* resetEntry) {
     GuestProgram program = LoadGuest(name);
     uint8_t vectors[8];
-    StoreBig32(vectors, program.Symbol(resetEntry));
-    StoreBig32(vectors + 4, kStackTop);
+    PutLong(vectors, program.Symbol(resetEntry));
+    PutLong(vectors + 4, kStackTop);
     m().LoadRom(vectors, sizeof vectors);
     m().Reset(true);
-    std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(m());
     m().master.pc = program.Symbol("_start");
     m().master.r[15] = kStackTop;
     return program;

@@ -15,7 +15,6 @@ using namespace vantor::machine;
 
 namespace {
 
-constexpr uint32_t kLinkAddress = 0x06004000;
 constexpr uint32_t kHblankIn = 0x41, kVblankOut = 0x42, kVblankIn = 0x43;
 
 uint32_t ReadLong(const Machine& m, uint32_t address) {
@@ -30,7 +29,7 @@ using VdpGuest = MachineTest;
 TEST_F(VdpGuest, TheSlaveTakesEveryVideoInterruptOnItsLine) {
   const testing_support::GuestProgram program = testing_support::LoadGuest("vdp_slave_interrupts");
   ASSERT_FALSE(program.bytes.empty());
-  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(m());
   m().master.pc = program.Symbol("_start");
   m().slave.pc = program.Symbol("slave_start");
   m().slaveOn = true;

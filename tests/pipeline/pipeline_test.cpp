@@ -135,6 +135,7 @@ const Comparison kComparisons[] = {
     {"CallsAndInterruptsAsBlocks", "pipeline_calls", "VANTOR_NO_FUNCTIONS=1", true},
     {"FixedWorkAsBlocks", "pipeline_work", "VANTOR_NO_FUNCTIONS=1", true},
     {"FixedWorkAsFunctions", "pipeline_work", "", false},
+    {"CompiledStyleAsBlocks", "pipeline_compiled", "VANTOR_NO_FUNCTIONS=1", true},
 };
 
 std::string LastLines(const std::string& text, int count) {
@@ -174,9 +175,9 @@ TEST_P(PipelineCompare, TranslatedRunLeavesTheSameMachineAsTheInterpretedOne) {
   ASSERT_TRUE(translated.BlockRuns(recompiled, interpretedRuns)) << translated.err;
   EXPECT_GT(translated.Statistic("vantor: blocks in build "), 0u) << translated.err;
   EXPECT_GT(translated.Statistic("vantor: calls made as calls "), 0u) << translated.err;
-  // Blocks that end in RTE or write SR stay with the interpreter; the
-  // interrupt handlers are the only such blocks that run often.
-  EXPECT_GE(recompiled, 9 * interpretedRuns) << translated.err;
+  // Every block the guests reach is translated, interrupt handlers ending in
+  // RTE included.
+  EXPECT_GE(recompiled, 99 * interpretedRuns) << translated.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Guests, PipelineCompare, testing::ValuesIn(kComparisons),
@@ -201,6 +202,9 @@ TEST(PipelineGuests, RunAsMeant) {
       {"pipeline_work", 12, kFrames, "V-blank interrupts"},
       {"pipeline_work", 20, kFrames, "timer 0 interrupts"},
       {"pipeline_work", 24, 0, "unexpected interrupts"},
+      {"pipeline_compiled", 0, kFrames, "V-blank interrupts"},
+      {"pipeline_compiled", 48, 0, "lock byte released"},
+      {"pipeline_compiled", 56, 0, "unexpected interrupts"},
   };
   std::string stem;
   RunResult run;
@@ -218,29 +222,72 @@ TEST(PipelineGuests, RunAsMeant) {
   EXPECT_GT(BigEndianAt(run.high, state + 16), 250u * kFrames) << "H-blank interrupts";
 }
 
-// The processor mode option is stored and read by nothing: every mode runs
-// the translated code exactly as the default does.
-class PipelineModes : public testing::TestWithParam<const char*> {};
-
-TEST_P(PipelineModes, EveryCpuModeRunsLikeNative) {
-  const char* const stem = GetParam();
+// The compiled-style guest through the whole pipeline: recorded, translated
+// and rebuilt, it runs almost every block translated, functions included,
+// and its work comes out as the interpreter's (the frame-by-frame
+// comparison of its blocks is one of the comparisons above).
+TEST(PipelineCompiledStyle, RunsTranslatedAlmostEntirely) {
   test_disc::TempFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  const RunResult native = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "native");
-  ASSERT_EQ(native.status, 0) << native.err;
-  for (const char* mode : {"free", "recomp", "interp", "pure"}) {
-    const RunResult run = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, mode, std::string("--cpu ") + mode);
-    ASSERT_EQ(run.status, 0) << run.err;
-    ExpectSameMachine(native, run, std::string("--cpu ") + mode);
-    unsigned long long nativeRecompiled = 0, nativeInterpreted = 0, recompiled = 0, interpreted = 0;
-    ASSERT_TRUE(native.BlockRuns(nativeRecompiled, nativeInterpreted));
-    ASSERT_TRUE(run.BlockRuns(recompiled, interpreted)) << run.err;
-    EXPECT_EQ(recompiled, nativeRecompiled) << mode;
-    EXPECT_EQ(interpreted, nativeInterpreted) << mode;
+  const RunResult translated = RunProgram(PIPELINE_TRANSLATED, "pipeline_compiled", folder.path, "translated");
+  const RunResult interpreted = RunProgram(PIPELINE_INTERPRETED, "pipeline_compiled", folder.path, "interpreted");
+  ASSERT_EQ(translated.status, 0) << translated.err;
+  ASSERT_EQ(interpreted.status, 0) << interpreted.err;
+  unsigned long long recompiled = 0, interpretedRuns = 0;
+  ASSERT_TRUE(translated.BlockRuns(recompiled, interpretedRuns)) << translated.err;
+  EXPECT_GE(recompiled, 99 * interpretedRuns) << translated.err;
+  EXPECT_GT(recompiled, 0u);
+  EXPECT_GT(translated.Statistic("vantor: blocks in build "), 0u) << translated.err;
+  // The frame's results (every word of the state block but the lock) are
+  // the interpreter's once the last frame has been worked.
+  const uint32_t state = testing_support::LoadGuest("pipeline_compiled").Symbol("state") - kHighRamBase;
+  for (uint32_t offset = 0; offset < 64; offset += 4) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(BigEndianAt(translated.high, state + offset), BigEndianAt(interpreted.high, state + offset));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guests, PipelineModes, testing::Values("pipeline_calls", "pipeline_work"),
+// --cpu reaches the runtime. native runs the translations; free interprets
+// the same entries block by block and so must leave the same machine frame
+// by frame; recomp, interp and pure run no translated code (no block record
+// has a handler) and leave the machine the program without translations
+// leaves in the same mode.
+class PipelineModes : public testing::TestWithParam<const char*> {};
+
+TEST_P(PipelineModes, CpuModesChooseBetweenTranslatedAndInterpretedCode) {
+  const char* const stem = GetParam();
+  test_disc::TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const RunResult native = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "native", "--cpu native");
+  ASSERT_EQ(native.status, 0) << native.err;
+  unsigned long long nativeRecompiled = 0, nativeInterpreted = 0;
+  ASSERT_TRUE(native.BlockRuns(nativeRecompiled, nativeInterpreted)) << native.err;
+  EXPECT_GT(nativeRecompiled, 0u);
+  const RunResult byDefault = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "default");
+  ExpectSameMachine(native, byDefault, "no --cpu");
+
+  const RunResult free = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, "free", "--cpu free");
+  ASSERT_EQ(free.status, 0) << free.err;
+  ExpectSameMachine(native, free, "--cpu free");
+  unsigned long long recompiled = 0, interpreted = 0;
+  ASSERT_TRUE(free.BlockRuns(recompiled, interpreted)) << free.err;
+  EXPECT_EQ(recompiled, 0u);
+  EXPECT_EQ(interpreted, nativeRecompiled + nativeInterpreted);
+
+  const RunResult reference =
+      RunProgram(PIPELINE_INTERPRETED, stem, folder.path, "reference", "--cpu interp");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  for (const char* mode : {"recomp", "interp", "pure"}) {
+    const RunResult run = RunProgram(PIPELINE_TRANSLATED, stem, folder.path, mode, std::string("--cpu ") + mode);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectSameMachine(reference, run, std::string("--cpu ") + mode);
+    ASSERT_TRUE(run.BlockRuns(recompiled, interpreted)) << run.err;
+    EXPECT_EQ(recompiled, 0u) << mode;
+    EXPECT_GT(interpreted, 0u) << mode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Guests, PipelineModes, testing::Values("pipeline_calls", "pipeline_work", "pipeline_compiled"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

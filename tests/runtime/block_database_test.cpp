@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -11,7 +16,7 @@
 #include <vector>
 
 #include "runtime/block_database.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "tools/temp_folder.h"
 
 namespace {
@@ -165,7 +170,8 @@ TEST_F(Recording, SavingTwiceChangesNothing) {
   EXPECT_EQ(messages, "vantor: block database " + path + ": 3 blocks (0 new)\n");
 
   std::set<std::string> lines;
-  ReadBlockDatabase(path, lines);
+  std::string message;
+  EXPECT_TRUE(ReadBlockDatabase(path, lines, message));
   EXPECT_EQ(lines, (std::set<std::string>{"00200020 E001000B0009", "06000010 000B0009",
                                            "06004000 E001000B0009"}));
 }
@@ -180,27 +186,54 @@ TEST_F(Recording, WritesNothingWhenNotRecording) {
 TEST_F(Recording, ReportsAFileThatCannotBeWritten) {
   AddRan(0, 0x10, {0x00, 0x0B, 0x00, 0x09});
   rt.recordBlocksPath = folder.File("missing/blocks.txt");
-  EXPECT_EQ(Save(), "vantor: cannot write " + rt.recordBlocksPath + "\n");
+  EXPECT_EQ(Save(), "vantor: cannot write '" + rt.recordBlocksPath + "': cannot make a file in '" +
+                        folder.File("missing") + "' (No such file or directory)\n");
 }
 
-TEST_F(Recording, AShortWriteIsNoSavedDatabase) {
+// A write that fails half way keeps the database of the earlier runs whole.
+TEST_F(Recording, AShortWriteKeepsTheEarlierDatabase) {
+  AddRan(0, 0x10, {0x00, 0x0B, 0x00, 0x09});
+  Save();
+  const std::string earlier = ReadFile(path);
+  ASSERT_EQ(earlier, kHeader + "06000010 000B0009\n");
   // About 10 KiB of lines against a 4 KiB limit (which the captured
   // messages stay well within).
   for (uint32_t i = 0; i < 300; ++i)
     AddExplored(0x06004000 + 16 * i, {0xE0, 0x01, 0x00, 0x0B, 0x00, 0x09});
   std::string messages;
   {
-    runtime_test::FileSizeLimit limit(4096);
+    testing_support::FileSizeLimit limit(4096);
     messages = Save();
   }
   EXPECT_EQ(messages, "vantor: static discovery added 300 blocks that did not run\n"
-                      "vantor: cannot write " +
-                          path + "\n");
+                      "vantor: cannot write '" +
+                          path + "': " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(ReadFile(path), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+// What stands under the name is checked at start-up; at the end a name that
+// holds no file is neither read (a pipe would stall) nor replaced.
+TEST_F(Recording, NamesThatHoldNoFileAreRefused) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+  std::string message;
+  EXPECT_FALSE(vantor::CanWriteBlockDatabase(path, message));
+  EXPECT_EQ(message, "cannot write '" + path + "': it is a pipe, not a regular file");
+  AddRan(0, 0x10, {0x00, 0x0B, 0x00, 0x09});
+  EXPECT_EQ(Save(), "vantor: cannot read '" + path + "': it is a pipe, not a regular file; the recorded blocks are "
+                    "not saved\n");
+  EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+
+  EXPECT_TRUE(vantor::CanWriteBlockDatabase(folder.File("new.txt"), message)) << message;
+  EXPECT_FALSE(vantor::CanWriteBlockDatabase(folder.File("missing/new.txt"), message));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("new.txt")));
 }
 
 TEST(BlockDatabaseRead, MissingFileAddsNothing) {
   std::set<std::string> lines{"kept"};
-  ReadBlockDatabase("/nonexistent/blocks.txt", lines);
+  std::string message = "old";
+  EXPECT_TRUE(ReadBlockDatabase("/nonexistent/blocks.txt", lines, message));
+  EXPECT_EQ(message, "");
   EXPECT_EQ(lines, std::set<std::string>{"kept"});
 }
 

@@ -21,8 +21,6 @@ using vantor::Region;
 using vantor::Runtime;
 using vantor::ScanBlock;
 
-constexpr uint32_t kLoadAddress = 0x06004000;
-
 struct ScanCase {
   const char* label;
   uint32_t count;
@@ -60,7 +58,7 @@ TEST(BlockRules, CutsEachSequenceWhereTheRulesSay) {
   };
   for (const ScanCase& c : cases) {
     const uint32_t address = program.Symbol(c.label);
-    const uint32_t offset = address - kLoadAddress;
+    const uint32_t offset = address - program.loadAddress;
     std::vector<uint32_t> sync;
     for (int index : c.syncAt)
       sync.push_back(address + 2 * index);
@@ -75,15 +73,15 @@ TEST(BlockRules, CutsEachSequenceWhereTheRulesSay) {
 
 TEST(BlockRules, TheIllegalCaseReallyIsUndefined) {
   const GuestProgram program = LoadGuest("rt_blocks");
-  const uint32_t offset = program.Symbol("stop_illegal") - kLoadAddress;
-  const uint16_t opcode = static_cast<uint16_t>(program.bytes[offset] << 8 | program.bytes[offset + 1]);
+  const uint8_t* code = program.At(program.Symbol("stop_illegal"));
+  const uint16_t opcode = static_cast<uint16_t>(code[0] << 8 | code[1]);
   EXPECT_EQ(vantor::machine::g_opKinds[opcode], vantor::machine::ILLEGAL);
 }
 
 TEST(BlockRules, StopsWhereTheBytesRunOut) {
   const GuestProgram program = LoadGuest("rt_blocks");
-  const uint8_t* nops = program.bytes.data() + (program.Symbol("nops_10") - kLoadAddress);
-  const uint8_t* rts = program.bytes.data() + (program.Symbol("rts_nop") - kLoadAddress);
+  const uint8_t* nops = program.At(program.Symbol("nops_10"));
+  const uint8_t* rts = program.At(program.Symbol("rts_nop"));
   struct {
     const uint8_t* code;
     uint32_t length;
@@ -95,7 +93,7 @@ TEST(BlockRules, StopsWhereTheBytesRunOut) {
   };
   for (const auto& c : cases) {
     uint64_t mask = 0;
-    EXPECT_EQ(ScanBlock(c.code, c.length, mask, kLoadAddress, nullptr), c.count) << "length " << c.length;
+    EXPECT_EQ(ScanBlock(c.code, c.length, mask, program.loadAddress, nullptr), c.count) << "length " << c.length;
   }
 }
 
@@ -105,7 +103,7 @@ protected:
   void SetUp() override {
     program = LoadGuest("rt_explore");
     memory.assign(vantor::kRamSize, 0);
-    std::memcpy(memory.data() + (kLoadAddress - vantor::kRamHighBase), program.bytes.data(),
+    std::memcpy(memory.data() + (program.loadAddress - vantor::kRamHighBase), program.bytes.data(),
                 program.bytes.size());
     high = Region{vantor::kRamHighBase, vantor::kRamSize, memory.data(), {}};
   }

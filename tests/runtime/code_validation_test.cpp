@@ -60,7 +60,7 @@ TEST_F(CodeValidation, TheVersionInMemoryMatchesUntilGuestCodeLoadsAnother) {
   // The guest copies version A over the code with word stores, run by the
   // interpreter behind the installed runner.
   const testing_support::GuestProgram program = testing_support::LoadGuest("rtattach_overlay");
-  Poke(0x06004000, program.bytes.data(), program.bytes.size());
+  Poke(program.loadAddress, program.bytes.data(), program.bytes.size());
   vantor::machine::SH2& cpu = machine->master;
   cpu.pc = program.Symbol("_start");
   cpu.r[15] = 0x060FFF00;

@@ -10,7 +10,7 @@
 #include "machine/sh2_decode.h"
 #include "runtime/decode_table.h"
 #include "runtime/recomp.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "tools/temp_folder.h"
 
 namespace {
@@ -36,6 +36,7 @@ TEST(DecodeTable, KnownOpcodes) {
   test_disc::TempFolder folder;
   const DecodeFile file = Dump(folder.File("decode.bin"));
   ASSERT_EQ(file.bytes.size(), vantor::kDecodeTableSize);
+  // The numbers are the file's: kind, then slot number.
   struct {
     uint16_t opcode;
     uint16_t kind, slot;
@@ -82,7 +83,7 @@ TEST(DecodeTable, FailsWithoutWritingWhereItCannot) {
   EXPECT_FALSE(vantor::DumpDecodeTable(missing));
   EXPECT_FALSE(std::filesystem::exists(missing));
   // A full disc is a failure too, not a short file reported as written.
-  runtime_test::FileSizeLimit limit(4096);
+  testing_support::FileSizeLimit limit(4096);
   EXPECT_FALSE(vantor::DumpDecodeTable(folder.File("short.bin")));
 }
 

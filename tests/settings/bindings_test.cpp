@@ -117,6 +117,17 @@ TEST_F(BindingsFile, SectionsApplyOverTheDefaults) {
   }
 }
 
+TEST_F(BindingsFile, WhatIsNoSettingsFileGivesTheDefaults) {
+  Write(File("huge.ini"), "[keyboard1]\nup=none\n" + std::string(recomp::kLargestSettingsFile, '\n'));
+  for (const std::string& path : {std::string("/dev/zero"), File("huge.ini").string()}) {
+    SCOPED_TRACE(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(recomp::LoadBindings(path, kTable), Defaults());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("settings: cannot read '" + path + "': ", 0), 0u) << said;
+  }
+}
+
 // Bindings written the way the launcher stores them, by name through the
 // settings file, read back as the same record.
 TEST_F(BindingsFile, WrittenBindingsReadBackTheSame) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,6 +247,35 @@ TEST_F(IniFile, BrokenInputReadsAsLinesWithoutFailing) {
     ini.lines = {"stale"};
     ini.load();
     EXPECT_TRUE(ini.lines.empty()) << path;
+  }
+}
+
+// A settings file named by mistake (a device, a pipe, a disc image) reads
+// as empty at once, with one line saying why, however much it would hold.
+TEST_F(IniFile, WhatIsNoSettingsFileReadsAsEmpty) {
+  ASSERT_EQ(::mkfifo(File("pipe.ini").c_str(), 0666), 0);
+  const int fd = ::open(File("disc.iso").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{700} << 20), 0);
+  ::close(fd);
+  struct Case {
+    std::filesystem::path path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "it is a device, not a regular file"},
+      {File("pipe.ini"), "it is a pipe, not a regular file"},
+      {File("disc.iso"), "it holds 700 MiB, more than the 4 MiB such a file may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Ini ini(c.path);
+    ini.lines = {"stale"};
+    testing::internal::CaptureStderr();
+    ini.load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "settings: cannot read '" + c.path.string() + "': " + c.reason + "\n");
+    EXPECT_TRUE(ini.lines.empty());
   }
 }
 

@@ -22,7 +22,7 @@ TEST(ChipMachine, TheSoundCpuTakesTimerInterruptsAtTheChipsLevel) {
   auto m = std::make_unique<Machine>();
   m->Reset(true);
   const testing_support::GuestProgram program = testing_support::LoadGuest("chip_timer");
-  std::memcpy(m->soundRam.data(), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(*m);
   m->m68k.Reset(true);
   m->soundOn = true;
   // The SH-2 side enables timer A on its own line.

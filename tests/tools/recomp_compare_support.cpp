@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "machine/sh2_decode.h"
 #include "runtime/recomp.h"
 
 namespace vantor {
@@ -83,7 +84,7 @@ Side::Side(const testing_support::GuestProgram& guest, const Start& start, uint3
     m.rom[i] = static_cast<uint8_t>(i * 5 ^ 0x5A);
   for (size_t i = 0; i < m.vdp2Ram.size(); ++i)
     m.vdp2Ram[i] = static_cast<uint8_t>(i * 3 + 1);
-  std::memcpy(m.ramHigh + (kLoad & 0xFFFFF), guest.bytes.data(), guest.bytes.size());
+  guest.PlaceIn(m);
   codeMap[(kHighData & 0xFFFFF) / 64] = 1;
 
   SH2& cpu = m.master;
@@ -156,6 +157,44 @@ void ExpectSameState(Side& translated, Side& interpreted) {
   ExpectSameMemory("VDP2 RAM", translated.machine->vdp2Ram.data(), interpreted.machine->vdp2Ram.data(),
                    interpreted.machine->vdp2Ram.size());
   ExpectSameMemory("cache array", t.cacheArray, i.cacheArray, sizeof t.cacheArray);
+}
+
+namespace {
+
+bool LoopsWhenTaken(vantor::machine::Op kind) {
+  using vantor::machine::Op;
+  return kind == Op::BT_disp || kind == Op::BF_disp || kind == Op::BRA_disp || kind == Op::BTS_disp ||
+         kind == Op::BFS_disp;
+}
+
+} // namespace
+
+void InterpretBlock(SH2& cpu, const uint8_t* code, uint32_t start, uint32_t count, uint64_t limit) {
+  for (;;) {
+    bool again = false;
+    for (uint32_t i = 0; i < count && !again; ++i) {
+      const vantor::machine::Op kind = vantor::machine::g_opKinds[code[2 * i] << 8 | code[2 * i + 1]];
+      cpu.cycles += cpu.RecompInterpretNext();
+      if (cpu.delaySlot) {
+        cpu.cycles += cpu.RecompInterpretNext();
+        if (cpu.pc != start || !LoopsWhenTaken(kind))
+          return;
+        again = true;
+      } else if (cpu.interruptPending) {
+        return;
+      } else if (cpu.pc != start + 2 * (i + 1)) {
+        if (cpu.pc != start || !LoopsWhenTaken(kind))
+          return;
+        again = true;
+      }
+    }
+    if (!again)
+      return;
+    if (cpu.cycles >= limit || cpu.interruptPending) {
+      cpu.resumeBlock = 1;
+      return;
+    }
+  }
 }
 
 } // namespace recomp_compare

@@ -41,7 +41,6 @@ namespace recomp_compare {
 using vantor::machine::Machine;
 using vantor::machine::SH2;
 
-constexpr uint32_t kLoad = 0x06004000;
 constexpr uint64_t kStartCycles = 1003;
 constexpr uint64_t kNoLimit = ~uint64_t{0};
 
@@ -96,5 +95,12 @@ struct Side {
 // Registers, status, exit fields, cycles, on-chip units, memories and the
 // epoch must agree between the two sides.
 void ExpectSameState(Side& translated, Side& interpreted);
+
+// The interpreter over one block of count instructions (code, at guest
+// address start), stopping where translated code leaves: after a taken
+// branch, once an interrupt is pending, at the block's end, and at a branch
+// to the block's start once the limit is reached (with the resume field
+// set, as translated code sets it).
+void InterpretBlock(SH2& cpu, const uint8_t* code, uint32_t start, uint32_t count, uint64_t limit);
 
 } // namespace recomp_compare

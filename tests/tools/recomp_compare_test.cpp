@@ -24,61 +24,18 @@ const testing_support::GuestProgram& Guest() {
   return guest;
 }
 
-uint16_t GuestOpcode(uint32_t address) {
-  const auto& bytes = Guest().bytes;
-  const uint32_t offset = address - kLoad;
-  return static_cast<uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
-}
-
 // The translated record of the block at address whose bytes are the guest's.
 const vantor::BlockRecord* FindBlock(uint32_t address) {
-  const auto& bytes = Guest().bytes;
   for (size_t row = 0; row < vantor::g_blockTableCount; ++row) {
     const vantor::BlockTable& table = vantor::g_blockTables[row];
     for (size_t i = 0; i < table.blockCount; ++i) {
       const vantor::BlockRecord& record = table.blocks[i];
       if (record.address == address &&
-          std::memcmp(record.code, bytes.data() + (address - kLoad), 2u * record.instructionCount) == 0)
+          std::memcmp(record.code, Guest().At(address), 2u * record.instructionCount) == 0)
         return &record;
     }
   }
   return nullptr;
-}
-
-bool LoopsWhenTaken(Op kind) {
-  return kind == Op::BT_disp || kind == Op::BF_disp || kind == Op::BRA_disp || kind == Op::BTS_disp ||
-         kind == Op::BFS_disp;
-}
-
-// The interpreter over one block, stopping where translated code leaves:
-// after a taken branch, once an interrupt is pending, at the block's end,
-// and at a branch to the block's start once the limit is reached.
-void Interpret(SH2& cpu, uint32_t start, uint32_t count, uint64_t limit) {
-  for (;;) {
-    bool again = false;
-    for (uint32_t i = 0; i < count && !again; ++i) {
-      const Op kind = vantor::machine::g_opKinds[GuestOpcode(start + 2 * i)];
-      cpu.cycles += cpu.RecompInterpretNext();
-      if (cpu.delaySlot) {
-        cpu.cycles += cpu.RecompInterpretNext();
-        if (cpu.pc != start || !LoopsWhenTaken(kind))
-          return;
-        again = true;
-      } else if (cpu.interruptPending) {
-        return;
-      } else if (cpu.pc != start + 2 * (i + 1)) {
-        if (cpu.pc != start || !LoopsWhenTaken(kind))
-          return;
-        again = true;
-      }
-    }
-    if (!again)
-      return;
-    if (cpu.cycles >= limit || cpu.interruptPending) {
-      cpu.resumeBlock = 1;
-      return;
-    }
-  }
 }
 
 // Runs the block at label both ways from start and compares everything.
@@ -95,7 +52,8 @@ std::unique_ptr<Side> Compare(const std::string& label, const Start& start) {
   Side interpreted(Guest(), start, address);
   vantor::g_callsSeen.clear();
   translated->Counted([&] { record->native(translated->cpu(), start.cycleLimit, 0); });
-  interpreted.Counted([&] { Interpret(interpreted.cpu(), address, record->instructionCount, start.cycleLimit); });
+  interpreted.Counted(
+      [&] { InterpretBlock(interpreted.cpu(), record->code, address, record->instructionCount, start.cycleLimit); });
 
   ExpectSameState(*translated, interpreted);
   return translated;
@@ -117,7 +75,7 @@ TEST(RecompCompare, RegisterBlocksAgreeOnRandomStates) {
   const char* const labels[] = {"blk_arith", "blk_shift",   "blk_compare",  "blk_div_a", "blk_div_b",
                                 "blk_div_signed", "blk_bfs", "blk_bt_mid", "blk_bsr_far", "blk_bsr_back",
                                 "blk_bra_far", "blk_braf",   "blk_48_sts",   "blk_47",    "blk_bsr_call",
-                                "blk_slot_mova"};
+                                "blk_slot_mova", "blk_flags"};
   for (const char* label : labels)
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(seed);
@@ -129,7 +87,7 @@ TEST(RecompCompare, RegisterBlocksAgreeOnRandomStates) {
 // bus, the ROM store, the mirror, post-increment and pre-decrement forms.
 TEST(RecompCompare, MemoryBlocksAgree) {
   for (const char* label : {"blk_load", "blk_store", "blk_jmp_lds", "blk_jmp_load", "blk_rts_pop", "blk_bra_lds",
-                            "blk_slot_literal"})
+                            "blk_slot_literal", "blk_gbr", "blk_gbr_io", "blk_control_stack", "blk_mac", "blk_rte"})
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       SCOPED_TRACE(seed);
       Start start = MemoryStart(seed);
@@ -361,6 +319,7 @@ TEST(RecompCompare, GuestCallsHandTheReturnAddressToTheRuntime) {
       {"blk_bsr_back", 4, 0xFF, 1},
       {"blk_bsr_call", 6, 0xFF, 1},
       {"blk_jsr_sts", 6, 4, 0},
+      {"blk_bsrf", 4, 0xFF, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -383,7 +342,7 @@ TEST(RecompCompare, GuestCallsHandTheReturnAddressToTheRuntime) {
     EXPECT_EQ(call.delaySlot, 0);
   }
   const uint32_t far = Guest().Symbol("blk_bsr_far");
-  EXPECT_EQ(far, kLoad);
+  EXPECT_EQ(far, Guest().loadAddress);
   EXPECT_EQ(vantor::g_callsSeen.size(), 1u);
 }
 

@@ -243,7 +243,7 @@ TEST_F(RecompFunction, GuestLabelsFormTheExpectedFunctions) {
       EXPECT_EQ(function->blocks[k + 1].offset, static_cast<int32_t>(address - entry)) << c.blocks[k];
       // Each block has the guest's bytes as the block rules cut them.
       const vantor::FunctionBlock& block = function->blocks[k + 1];
-      EXPECT_EQ(std::memcmp(block.code, c.guest.bytes.data() + (address - kLoad), block.byteLength), 0);
+      EXPECT_EQ(std::memcmp(block.code, c.guest.At(address), block.byteLength), 0);
     }
   }
 }

@@ -20,6 +20,7 @@ namespace {
 
 using translator::DecodeTable;
 using translator::GuestBlock;
+using vantor::machine::Op;
 
 // The table the game program wrote for the comparison test.
 const DecodeTable& GameTable() {
@@ -42,27 +43,25 @@ TEST(RecompDecodeTable, ReadsWhatTheGameProgramWrote) {
   ASSERT_EQ(table.kinds.size(), 65536u);
   struct Case {
     uint16_t opcode;
-    uint16_t kind;
-    bool slotLegal;
+    Op kind;
     uint8_t cycles;
   } const cases[] = {
-      {0x000B, 141, false, 2}, // RTS
-      {0x0009, 0, true, 1},    // NOP
-      {0x8B00, 129, false, 2}, // BF, taken or not
-      {0xFFFF, 142, false, 1}, // undefined
-      {0x4F26, 64, true, 1},   // LDS.L @R15+,PR
+      {0x000B, Op::RTS, 2},
+      {0x0009, Op::NOP, 1},
+      {0x8B00, Op::BF_disp, 2}, // taken or not
+      {0xFFFF, Op::ILLEGAL, 1},
+      {0x4F26, Op::LDS_L_AtRmInc_PR, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);
     EXPECT_EQ(table.kinds[c.opcode], c.kind);
-    EXPECT_EQ(table.slotLegal[c.opcode], c.slotLegal);
     EXPECT_EQ(table.cycles[c.opcode], c.cycles);
   }
 }
 
 TEST(RecompDecodeTable, RejectsFilesThatAreNoDecodeTable) {
   const std::vector<uint8_t> good = FileBytes(RECOMP_TEST_DECODE_TABLE);
-  ASSERT_EQ(good.size(), translator::kDecodeTableBytes);
+  ASSERT_EQ(good.size(), vantor::kDecodeTableSize);
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -74,11 +73,19 @@ TEST(RecompDecodeTable, RejectsFilesThatAreNoDecodeTable) {
   longer.push_back(0);
   cases.push_back({"too long", longer});
   std::vector<uint8_t> badKind = good;
-  badKind[2 * 0x1234] = 143;
+  badKind[vantor::kDecodeKindsOffset + 2 * 0x1234] = vantor::machine::kOpKindCount;
   cases.push_back({"kind beyond the last", badKind});
   std::vector<uint8_t> badSlot = good;
-  badSlot[131072 + 2 * 0x0009] = 7; // NOP's slot number must be 143
+  badSlot[vantor::kDecodeSlotOffset + 2 * 0x0009] = 7; // NOP's slot number must be 143
   cases.push_back({"slot number of another kind", badSlot});
+  // Well-formed, but from kind rows other than the translator's own.
+  std::vector<uint8_t> otherKind = good;
+  otherKind[vantor::kDecodeKindsOffset + 2 * 0x0009] = Op::CLRT;
+  otherKind[vantor::kDecodeSlotOffset + 2 * 0x0009] = vantor::DecodeSlotNumber(Op::CLRT);
+  cases.push_back({"another kind for an opcode", otherKind});
+  std::vector<uint8_t> otherCycles = good;
+  otherCycles[vantor::kDecodeCyclesOffset + 0x000B] = 3; // RTS
+  cases.push_back({"another cycle count", otherCycles});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DecodeTable table;
@@ -150,11 +157,18 @@ TEST(RecompBlockList, TranslatesOnlyBlocksOfTheTranslatedForm) {
       {"branch in a slot", Block(0x06004000, {0x000B, 0x8B00}), false},
       {"sleep", Block(0x06004000, {0x001B, 0x000B, 0x0009}), false},
       {"trapa", Block(0x06004000, {0xC320, 0x000B, 0x0009}), false},
-      {"clrt runs only interpreted", Block(0x06004000, {0x0008, 0x000B, 0x0009}), false},
-      {"mac.l runs only interpreted", Block(0x06004000, {0x012F, 0x000B, 0x0009}), false},
+      {"clrt", Block(0x06004000, {0x0008, 0x000B, 0x0009}), true},
+      {"mac.l", Block(0x06004000, {0x012F, 0x000B, 0x0009}), true},
+      {"ldc to gbr in the slot of a jump", Block(0x06004000, {0x442B, 0x401E}), true},
+      {"rte", Block(0x06004000, {0x0009, 0x002B, 0x0009}), true},
+      {"rte in a slot", Block(0x06004000, {0x000B, 0x002B}), false},
+      {"trapa in a slot", Block(0x06004000, {0x000B, 0xC320}), false},
+      {"sleep in a slot", Block(0x06004000, {0x000B, 0x001B}), false},
       {"low work RAM", Block(0x00204000, {0x000B, 0x0009}), false},
       {"odd address", Block(0x06004001, {0x000B, 0x0009}), false},
       {"high work RAM mirror", Block(0x26004000, {0x000B, 0x0009}), false},
+      {"the last instructions of high work RAM", Block(0x060FFFFC, {0x000B, 0x0009}), true},
+      {"past the end of high work RAM", Block(0x060FFFFE, {0x000B, 0x0009}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,6 +232,19 @@ TEST(RecompSets, CutsSetsOf400AndRemovesStaleUnits) {
   EXPECT_NE(second.find("{0x06004640, 2, code_b06004640_0, nullptr, BlockSet<1>::n06004640_0},"), std::string::npos);
   EXPECT_NE(second.find("g_blocks_1_count = 1;"), std::string::npos);
   EXPECT_NE(second.find("g_functions_1_count = 0;"), std::string::npos);
+}
+
+// A block that reaches the emitter with an instruction it has no statement
+// for stops the translator, naming the block and the instruction, instead of
+// leaving a hole in the translated code.
+TEST(RecompSets, AnInstructionWithoutATranslationIsAnInternalError) {
+  test_disc::TempFolder folder;
+  const std::vector<GuestBlock> blocks = {Block(0x06004000, {0x000B, 0x0009}),
+                                          Block(0x06004010, {0x0009, 0x001B, 0x000B, 0x0009})};
+  size_t sets = 0, functions = 0;
+  std::string error;
+  EXPECT_FALSE(translator::WriteSets(GameTable(), blocks, folder.path, sets, functions, error));
+  EXPECT_EQ(error, "internal error: block 06004010: instruction 1, 001B (SLEEP), has no translation");
 }
 
 // Opcodes placed at an address: branches get the displacement to their

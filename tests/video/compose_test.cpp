@@ -1,7 +1,8 @@
 // Frames of hand-built VRAM, colour RAM, framebuffer and registers composed
 // into pictures: priorities between the sprite, NBG0, NBG1 and the back
 // screen, transparency, the sprite pixel forms, shadow, colour offset, the
-// sprite's window, high-resolution sprite dots and interlaced rows.
+// sprite's window, the sprite window on layers, high-resolution sprite dots
+// and interlaced rows.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,37 @@ TEST_F(Compose, TheSpriteWindowHidesSpritePixels) {
   const auto& picture = rig.Frame();
   EXPECT_EQ(picture.At(3, 0), Opaque555(kNbg0Red));
   EXPECT_EQ(picture.At(20, 0), Opaque555(kSpriteColor));
+}
+
+TEST_F(Compose, TheSpriteWindowCutsLayersWhereSpritesMarkIt) {
+  // Type 5 with the sprite window; NBG0 by the sprite window, NBG1 under
+  // it; sprites at priority 1, below both.
+  Priorities(5, 4, 1);
+  struct Case {
+    const char* what;
+    uint16_t spctl, word;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"mixed: an RGB word of 0 only marks the window", 0x0035, 0x8000, true},
+      {"mixed: an RGB pixel is drawn and marks nothing", 0x0035, 0x801F, false},
+      {"mixed: a palette pixel", 0x0035, 0x0005, false},
+      {"a palette pixel with its window bit", 0x0015, 0x8005, true},
+      {"a palette pixel without it", 0x0015, 0x0005, false},
+      {"no sprite", 0x0015, 0x0000, false},
+  };
+  const uint32_t red = Opaque555(kNbg0Red), green = Opaque555(kNbg1Green);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.Reg(kSpctl, c.spctl);
+    Nbg0(0, 0, kNbg0Red);
+    Nbg1(0, 0, kNbg1Green);
+    Sprite(0, 0, c.word);
+    rig.Reg(0xD0, 0x0020); // WCTLA: NBG0 hidden where the sprite window is marked
+    EXPECT_EQ(Dot(0), c.marks ? green : red);
+    rig.Reg(0xD0, 0x0030); // its area the outside: hidden where nothing is marked
+    EXPECT_EQ(Dot(0), c.marks ? red : green);
+  }
 }
 
 TEST_F(Compose, HighResolutionSpritePixelsCoverTwoDots) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace {
 using video_testing::CommandWords;
 using video_testing::GpuRig;
 using vantor::video::Quad;
+using vantor::video::kMaxFrameQuads;
+using vantor::video::kMaxFrameSnapshots;
 using vantor::video::Vdp1Event;
 
 struct Corners {
@@ -293,27 +296,33 @@ TEST(GpuCommands, ErasesUseTheLatchedWindow) {
 
 TEST(GpuCommands, DrawsRecordTheirQuadsAndAVramSnapshot) {
   GpuRig rig;
+  // Sprites with a 4-bit texture of 8 x 1 at 0x40000 (CMDSRCA 0x8000).
+  const CommandWords sprite{.ctrl = 0, .srca = 0x8000, .size = 0x0101};
   rig.Vdp1Poke16(0x40000, 0xABCD);
-  rig.Draw(std::array<CommandWords, 2>{CommandWords{.ctrl = 0, .size = 0x0101},
-                                       CommandWords{.ctrl = 0, .size = 0x0101, .xa = 50}});
+  rig.Draw(std::array<CommandWords, 2>{sprite, CommandWords{.ctrl = 0, .srca = 0x8000, .size = 0x0101, .xa = 50}});
   rig.r().SwapFramebuffer();
-  rig.Vdp1Poke16(0x40000, 0x1234); // written after the draw: the snapshot keeps the old word
-  rig.Draw(CommandWords{.ctrl = 9, .xc = 100, .yc = 100}); // a draw with no quads
-  rig.Draw(CommandWords{.ctrl = 0, .size = 0x0101, .xa = 5});
+  rig.Vdp1Poke16(0x40000, 0x1234); // written after the draw: its copy keeps the old word
+  rig.Draw(CommandWords{.ctrl = 9, .xc = 100, .yc = 100}); // no quads: it reads no texel
+  rig.Draw(CommandWords{.ctrl = 0, .srca = 0x8000, .size = 0x0101, .xa = 5}); // its texel changed: a new copy
+  rig.Draw(CommandWords{.ctrl = 4, .xa = 1, .ya = 1, .xb = 2, .yb = 1, .xc = 2, .yc = 2}); // untextured
+  rig.Vdp1Poke16(0x40004, 0x5555); // past the 4 bytes the sprites read
+  rig.Draw(sprite);
+  rig.Vdp1Poke16(0x40000, 0x5678);
 
   const auto& f = rig.r().frame;
-  ASSERT_EQ(f.events.size(), 4u);
-  const Vdp1Event want[4] = {{2, 0, 2, 0}, {1, 0, 0, 0}, {2, 2, 0, 1}, {2, 2, 1, 2}};
-  for (int i = 0; i < 4; ++i) {
+  const Vdp1Event want[] = {{2, 0, 2, 0}, {1, 0, 0, 0}, {2, 2, 0, 0}, {2, 2, 1, 1}, {2, 3, 1, 1}, {2, 4, 1, 1}};
+  ASSERT_EQ(f.events.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(f.events[i].kind, want[i].kind) << i;
     EXPECT_EQ(f.events[i].first, want[i].first) << i;
     EXPECT_EQ(f.events[i].count, want[i].count) << i;
     EXPECT_EQ(f.events[i].snapshot, want[i].snapshot) << i;
   }
-  ASSERT_EQ(f.snapshots.size(), 3u);
+  ASSERT_EQ(f.snapshots.size(), 2u);
   EXPECT_EQ(f.snapshots[0].size(), 512u * 1024);
   EXPECT_EQ(f.snapshots[0][0x40000], 0xAB);
   EXPECT_EQ(f.snapshots[1][0x40000], 0x12);
+  EXPECT_EQ(f.snapshots[1][0x40004], 0x00) << "taken before the unread word changed";
 
   // The lists belong to one frame: the frame end empties them even when no
   // one takes the frame.
@@ -321,6 +330,37 @@ TEST(GpuCommands, DrawsRecordTheirQuadsAndAVramSnapshot) {
   EXPECT_TRUE(f.events.empty());
   EXPECT_TRUE(f.quads.empty());
   EXPECT_TRUE(f.snapshots.empty());
+}
+
+TEST(GpuCommands, AFrameHoldsAtMostItsCopiesAndQuads) {
+  GpuRig rig;
+  // Every draw reads a texel changed since the draw before it: one copy
+  // each up to the limit, then the last copy takes the newest texels.
+  const CommandWords sprite{.ctrl = 0, .pmod = 0x28, .srca = 0x8000, .size = 0x0101};
+  const uint32_t draws = kMaxFrameSnapshots + 4;
+  for (uint32_t i = 0; i < draws; ++i) {
+    rig.Vdp1Poke16(0x40000, static_cast<uint16_t>(0x8000 | i));
+    rig.Draw(sprite);
+  }
+  const auto& f = rig.r().frame;
+  ASSERT_EQ(f.snapshots.size(), kMaxFrameSnapshots);
+  for (uint32_t i = 0; i < draws; ++i)
+    EXPECT_EQ(f.events[i].snapshot, std::min(i, kMaxFrameSnapshots - 1)) << i;
+  EXPECT_EQ(f.snapshots[3][0x40001], 3);
+  EXPECT_EQ(f.snapshots.back()[0x40001], draws - 1);
+
+  // Quads past the limit are dropped and counted; the draws still come.
+  rig.r().EndFrame();
+  std::array<CommandWords, 1000> polygons;
+  polygons.fill(CommandWords{.ctrl = 4, .xa = 1, .ya = 1, .xb = 2, .yb = 1, .xc = 2, .yc = 2});
+  const uint32_t lists = kMaxFrameQuads / 1000 + 2;
+  for (uint32_t i = 0; i < lists; ++i)
+    rig.Draw(polygons);
+  EXPECT_EQ(f.quads.size(), kMaxFrameQuads);
+  EXPECT_EQ(rig.r().gpuDroppedQuads, lists * 1000 - kMaxFrameQuads);
+  EXPECT_EQ(f.events.size(), lists);
+  EXPECT_EQ(f.events.back().count, 0u);
+  EXPECT_EQ(f.snapshots.size(), 1u) << "untextured quads share one copy";
 }
 
 TEST(GpuCommands, HiddenSpriteLayerDrawsNothingButClipsStillApply) {

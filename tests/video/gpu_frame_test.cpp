@@ -102,6 +102,12 @@ TEST_F(GpuFrames, SizesFollowTheDisplayModeAndMargin) {
       {"704 x 480 double density, 16-bit sprites", 0x80C3, 0x0001, 0, 704, 480, 59, 940, 470, 240, 470, 118},
       {"640 x 224, 8-bit sprites are full width", 0x8002, 0x0001, 1, 640, 224, 0, 640, 640, 224, 320, 0},
       {"exclusive 640 x 480 halves the sprite area", 0x8004, 0x0001, 0, 640, 480, 0, 640, 320, 480, 320, 0},
+      // Layers, sprites and floor take the same margin at every shape: the
+      // layer images stay twice as wide as the sprite area above 352 dots.
+      {"704 x 224, 21:9", 0x8003, 0x0001, 0, 704, 224, 132, 1232, 616, 224, 616, 264},
+      {"704 x 224, 32:9", 0x8003, 0x0001, 0, 704, 224, 293, 1876, 938, 224, 938, 586},
+      {"704 x 224, past the widest margin", 0x8003, 0x0001, 0, 704, 224, 1000, 1920, 960, 224, 960, 608},
+      {"320 x 224, past the widest margin", 0x8000, 0x0001, 0, 320, 224, 1000, 928, 928, 224, 928, 304},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

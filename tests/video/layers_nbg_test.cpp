@@ -577,7 +577,12 @@ TEST_F(NbgLines, WidescreenMarginsExtendTheLine) {
   for (uint32_t i = 0; i < 320; ++i)
     ASSERT_EQ(wide.color[i], plain.color[i]) << i;
   r.wideMargin = 10000; // never past the line buffers
-  EXPECT_EQ(r.LineMargin(), (kLineDots - 320) / 2);
+  EXPECT_EQ(r.LineMargin(), kMaxWideMargin);
+  Draw(0);
+  rig.Reg(kTvmd, 0x8003);
+  r.SetResolution(704, 224, false);
+  EXPECT_EQ(r.LineMargin(), 2 * kMaxWideMargin);
+  EXPECT_EQ(704 + 2 * r.LineMargin(), kLineDots);
   Draw(0);
 }
 

@@ -174,6 +174,40 @@ TEST_F(WindowMasks, SpriteWindowFollowsTheSpriteMsbFlags) {
   }
 }
 
+// In GPU mode the sprites are drawn on the GPU: a layer's mask keeps what
+// W0 and W1 decide, and the dots where the sprite window has the last word
+// are marked for the composition.
+TEST_F(WindowMasks, GpuModeLeavesTheSpriteWindowToTheComposition) {
+  Renderer& r = rig.r();
+  r.gpu = 1;
+  auto& msb = r.spriteMsb;
+  std::fill(msb.begin(), msb.end(), 1); // never read in GPU mode
+  Apply(Window(kW0, 0, 0, 19, 100));
+  struct Case {
+    const char* what;
+    uint16_t wctla;
+    uint32_t row;
+    const char* hidden;
+    const char* decides;
+  };
+  const Case cases[] = {
+      {"the sprite window alone decides every dot", kSpriteOn, 15, "", "0-319"},
+      {"OR with W0: W0 hides its dots, the sprite window the others", kSpriteOn | kW0On, 15, "0-9", "10-319"},
+      {"AND with W0: the sprite window decides inside W0", kAnd | kSpriteOn | kW0On, 15, "", "0-9"},
+      {"AND, the row outside W0: nothing can hide", kAnd | kSpriteOn | kW0On, 120, "", ""},
+      {"OR, the row outside W0's outside: all hidden", kSpriteOn | kW0On | kW0Area, 120, "0-319", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.Reg(kWctla, c.wctla);
+    EXPECT_EQ(Nbg0(c.row), c.hidden);
+    EXPECT_EQ(Hidden(r.spriteWindowDots[1], r.width), c.decides);
+    EXPECT_NE(r.SpriteWindowDots(1), nullptr);
+  }
+  rig.Reg(kWctla, kW0On);
+  EXPECT_EQ(r.SpriteWindowDots(1), nullptr) << "no sprite window, no marks";
+}
+
 TEST_F(WindowMasks, EachMaskReadsItsOwnWindowControl) {
   Apply(Window(kW0, 0, 0, 99, 100));   // dots 0-49
   Apply(Window(kW1, 200, 0, 299, 100)); // dots 100-149

@@ -1,12 +1,15 @@
 // Where VDP1 commands put their dots: polygons and their edge walk, lines
 // and the gap-filling dots of quad lines, polylines, the corner rules of
 // normal, scaled and distorted sprites, local coordinates, the system and
-// user clip windows, mesh, double-density interlace, and commands far
-// outside the framebuffer that must never write past it.
+// user clip windows, mesh, double-density interlace, commands far outside
+// the framebuffer that must never write past it, and the dots far outside
+// the system window that are walked in one go.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -231,6 +234,116 @@ TEST(RasterShapes, CommandsFarOutsideNeverWritePastTheFramebuffer) {
       rig.Draw(cmd);
     EXPECT_TRUE(rig.GuardsIntact());
     EXPECT_FALSE(rig.Written().empty()) << "the command drew nothing at all";
+  }
+}
+
+// A command reaching far beyond the right and lower edges of a 320 x 224
+// system window draws the dots it draws when the system window is as large
+// as can be and the user window cuts the picture down to the same 320 x 224
+// instead: then every dot is walked, while the first drawing skips the dots
+// far outside in one go. Shapes, texel modes with end codes, shrinking,
+// flips, Gouraud shading and mesh are drawn at random.
+TEST(RasterShapes, DotsFarOutsideTheSystemWindowGiveTheSameDotsAsWalkedOnes) {
+  std::mt19937 random(12);
+  auto coordinate = [&](int far) { return static_cast<int16_t>(random() % 2 ? random() % 320 : random() % far); };
+  const uint16_t types[] = {kPolygon, kDistorted, kScaled, kLine, kPolyline};
+  const uint16_t colourModes[] = {0 << 3, 1 << 3, 4 << 3, kRgbMode};
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    Cmd c;
+    c.ctrl = static_cast<uint16_t>(types[random() % 5] | (random() % 4) << 4);
+    if ((c.ctrl & 0xF) == kScaled)
+      c.ctrl |= static_cast<uint16_t>((random() % 4) << 8 | (random() % 4) << 10);
+    const int far = random() % 2 ? 1200 : 4000;
+    int16_t* xy[8] = {&c.xa, &c.ya, &c.xb, &c.yb, &c.xc, &c.yc, &c.xd, &c.yd};
+    for (int i = 0; i < 8; ++i)
+      *xy[i] = coordinate(i & 1 ? (far > 1200 ? 300 : far) : far);
+    if (far > 1200) // long and thin: a few long lines
+      c.yb = c.ya, c.yc = c.yd = static_cast<int16_t>(c.ya + random() % 4);
+    // Lines that start far out and come in: from the right, or from below.
+    switch (random() % 3) {
+    case 1: c.xa = static_cast<int16_t>(330 + random() % far), c.xd = static_cast<int16_t>(330 + random() % far); break;
+    case 2: c.ya = static_cast<int16_t>(230 + random() % far), c.yd = static_cast<int16_t>(230 + random() % far); break;
+    default: break;
+    }
+    c.pmod = static_cast<uint16_t>(colourModes[random() % 4] | (random() % 2) << 2 | (random() % 2) << 6 |
+                                   (random() % 2) << 7 | (random() % 4 == 0) << 8 | (random() % 2) << 12);
+    c.colr = static_cast<uint16_t>(random() & 0x7FFF);
+    c.srca = kTexture / 8;
+    c.size = static_cast<uint16_t>((1 + random() % 8) << 8 | (1 + random() % 32));
+    c.grda = 0x3000 / 8;
+    std::vector<uint8_t> texels(0x2000);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+      texels[i] = static_cast<uint8_t>(random() % 64 == 0 ? 0xFF : (i * 37 + round) & 0xEE); // a few end codes
+    std::vector<uint16_t> pictures[2];
+    for (int walked = 0; walked < 2; ++walked) {
+      RasterRig rig;
+      std::copy(texels.begin(), texels.end(), rig.vram.begin() + kTexture);
+      const uint16_t gouraud[4] = {0x7C1F, 0x0010, 0x03FF, 0x4210};
+      for (uint32_t i = 0; i < 4; ++i)
+        rig.Poke16(0x3000 + 2 * i, gouraud[i]);
+      Cmd command = c;
+      if (walked) {
+        rig.Draw(Clip(kSystemClip, 0, 0, -1, -1));
+        rig.Draw(Clip(kUserClip, 0, 0, 319, 223));
+        command.pmod |= 0x400;
+      } else {
+        rig.Draw(Clip(kSystemClip, 0, 0, 319, 223));
+      }
+      rig.Draw(command);
+      for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x)
+          pictures[walked].push_back(rig.Pixel(x, y));
+    }
+    ASSERT_EQ(pictures[0], pictures[1]) << "type " << (c.ctrl & 0xF) << " mode " << std::hex << c.pmod;
+  }
+}
+
+// Far left of and above the window: only the visible dots are drawn, with
+// the colours and texels the walk over the dots before them gives.
+TEST(RasterShapes, CommandsReachingFarLeftAndUpDrawTheirVisibleDots) {
+  struct Case {
+    const char* name;
+    Cmd command;
+    std::set<Dot> dots;
+  };
+  Cmd diagonal = Line(-3000, -3000, 50, 50);
+  std::set<Dot> diagonalDots;
+  for (int i = 0; i <= 50; ++i)
+    diagonalDots.insert({i, i});
+  const Case cases[] = {
+      {"a polygon from x = -4000", Quad(kPolygon, -4000, 0, 100, 100), Box(0, 0, 100, 100)},
+      {"a polygon from y = -4000", Quad(kPolygon, 0, -4000, 40, 20), Box(0, 0, 40, 20)},
+      {"a diagonal line from (-3000, -3000)", diagonal, diagonalDots},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterRig rig;
+    rig.Draw(Clip(kSystemClip, 0, 0, 319, 223));
+    rig.Draw(c.command);
+    EXPECT_EQ(rig.Written(), c.dots);
+  }
+
+  // A sprite 8 texels wide stretched over x = -2000 to 7: the texel columns
+  // step over 2,008 dots, so the eight visible dots all show the last one.
+  // An end code in an earlier column ends every line before it shows.
+  for (uint16_t endCodes : {0x80, 0x00}) {
+    SCOPED_TRACE(endCodes ? "end codes drawn" : "end codes end the line");
+    RasterRig rig;
+    rig.PokeBytes(kTexture, {0x12, 0xF4, 0x56, 0x78});
+    Cmd sprite = Sprite(kScaled, 0x0101);
+    sprite.pmod = endCodes;
+    sprite.colr = 0x0100;
+    sprite.xa = -2000, sprite.xc = 7, sprite.ya = 3, sprite.yc = 3;
+    rig.Draw(Clip(kSystemClip, 0, 0, 319, 223));
+    rig.Draw(sprite);
+    if (endCodes) {
+      EXPECT_EQ(rig.Written(), Box(0, 3, 7, 3));
+      EXPECT_EQ(rig.Pixel(0, 3), 0x0108);
+      EXPECT_EQ(rig.Pixel(7, 3), 0x0108);
+    } else {
+      EXPECT_EQ(rig.Written(), std::set<Dot>{});
+    }
   }
 }
 

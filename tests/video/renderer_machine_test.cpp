@@ -1,10 +1,12 @@
 // The renderer inside the machine: a guest program that sets up a cell
 // background and the pictures the frames hand over, a sprite pixel written
 // through the bus into the framebuffer VDP1 draws into and shown after the
-// swap, and the command list of a VDP1 draw the machine starts.
+// swap, the command list of a VDP1 draw the machine starts, and a program
+// that starts draws without end, whose GPU frames stay bounded.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,8 +20,6 @@ using vantor::video::Renderer;
 using vantor::video::WidenRgb555;
 
 namespace {
-
-constexpr uint32_t kLinkAddress = 0x06004000;
 
 uint32_t Opaque555(uint32_t c) { return WidenRgb555(c) | 0xFF000000u; }
 
@@ -42,12 +42,7 @@ protected:
     machine->Reset(true);
   }
   Machine& m() { return *machine; }
-  // The master processor waits in a branch to itself.
-  void Idle() {
-    const uint8_t loop[4] = {0xAF, 0xFE, 0x00, 0x09};
-    std::memcpy(m().ramHigh, loop, sizeof loop);
-    m().master.pc = 0x06000000;
-  }
+  void Idle() { testing_support::IdleMaster(m()); }
   std::unique_ptr<Machine> machine;
   std::vector<Picture> pictures;
 };
@@ -55,7 +50,7 @@ protected:
 TEST_F(RendererInMachine, AGuestsCellBackgroundReachesThePicture) {
   const testing_support::GuestProgram program = testing_support::LoadGuest("renderer_cell_screen");
   ASSERT_FALSE(program.bytes.empty());
-  std::memcpy(m().ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+  program.PlaceIn(m());
   m().master.pc = program.Symbol("_start");
   // The display switched on in the first frame shows from the second on.
   for (int frame = 0; frame < 3; ++frame)
@@ -114,6 +109,45 @@ TEST_F(RendererInMachine, AVdp1DrawLeavesItsCommandList) {
   EXPECT_EQ(list[1].address, 0x40u);
   EXPECT_EQ(list[1].words[0], 0x100A);
   EXPECT_EQ(m().renderer->draws, 1u);
+}
+
+// A guest that changes a texel and writes PTMR = 1 in a loop starts tens of
+// thousands of draws a frame. In GPU mode each frame holds no more than its
+// most VRAM copies and quads (the quads past them dropped and counted),
+// while the draws themselves go on exactly as in software mode.
+TEST(RendererDrawLoop, GpuFramesStayBoundedWhateverTheProgramDraws) {
+  const testing_support::GuestProgram program = testing_support::LoadGuest("vdp1_draw_loop");
+  ASSERT_FALSE(program.bytes.empty());
+  uint64_t draws[2] = {};
+  for (const Renderer::Mode mode : {Renderer::kSoftware, Renderer::kGpu}) {
+    SCOPED_TRACE(mode == Renderer::kGpu ? "GPU" : "software");
+    auto machine = std::make_unique<Machine>();
+    Renderer& r = *machine->renderer;
+    r.SetMode(mode, nullptr, nullptr);
+    size_t frames = 0, mostCopies = 0, mostQuads = 0;
+    r.frameCallback = [&](const vantor::video::Frame& frame) {
+      ++frames;
+      mostCopies = std::max(mostCopies, frame.snapshots.size());
+      mostQuads = std::max(mostQuads, frame.quads.size());
+      for (const vantor::video::Vdp1Event& event : frame.events)
+        ASSERT_LT(event.snapshot, std::max<size_t>(frame.snapshots.size(), 1));
+    };
+    machine->Reset(true);
+    program.PlaceIn(*machine);
+    machine->master.pc = program.Symbol("_start");
+    for (int frame = 0; frame < 3; ++frame)
+      machine->RunFrame();
+    draws[mode == Renderer::kGpu] = r.draws;
+    EXPECT_GT(r.draws, 10000u) << "the loop starts a draw every few cycles";
+    if (mode == Renderer::kGpu) {
+      EXPECT_EQ(frames, 3u);
+      EXPECT_EQ(mostCopies, vantor::video::kMaxFrameSnapshots) << "every draw changed a texel";
+      EXPECT_EQ(mostQuads, vantor::video::kMaxFrameQuads);
+      EXPECT_GT(r.gpuDroppedQuads, 0u);
+      EXPECT_LE(r.frame.quads.capacity(), 2 * size_t{vantor::video::kMaxFrameQuads});
+    }
+  }
+  EXPECT_EQ(draws[0], draws[1]);
 }
 
 } // namespace

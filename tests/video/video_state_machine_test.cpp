@@ -27,7 +27,6 @@ namespace {
 
 using Stream = std::vector<unsigned char>;
 
-constexpr uint32_t kLinkAddress = 0x06004000;
 constexpr uint32_t kSectionSize = 2009;
 constexpr uint32_t kAtNbgLines = 1921; // inside the section
 constexpr int kAfterFrames = 3;
@@ -43,7 +42,7 @@ struct SceneMachine {
   void StartScene() {
     const testing_support::GuestProgram program = testing_support::LoadGuest("video_state_scene");
     ASSERT_FALSE(program.bytes.empty());
-    std::memcpy(machine->ramHigh + (kLinkAddress & 0xFFFFF), program.bytes.data(), program.bytes.size());
+    program.PlaceIn(*machine);
     machine->master.pc = program.Symbol("_start");
   }
   void Frames(int count) {

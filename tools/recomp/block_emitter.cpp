@@ -16,6 +16,8 @@ namespace translator {
 
 namespace {
 
+namespace machine = vantor::machine;
+
 // One block of the code being emitted; a lone block is a function of one
 // block at offset 0.
 struct Body {
@@ -67,8 +69,8 @@ public:
 private:
   const GuestBlock& Block() const { return *bodies_[current_].block; }
   uint16_t Opcode(uint32_t i) const { return Block().Opcode(i); }
-  uint16_t Kind(uint32_t i) const { return table_.kinds[Opcode(i)]; }
-  bool Acceptable(uint32_t i) const { return !ClearsAcceptance(Kind(i)); }
+  Op Kind(uint32_t i) const { return table_.kinds[Opcode(i)]; }
+  bool Acceptable(uint32_t i) const { return !machine::HoldsInterrupts(Kind(i)); }
   // Offset of instruction i of the current block from the entry.
   int64_t Insn(uint32_t i) const { return bodies_[current_].offset + 2 * int64_t{i}; }
 
@@ -129,11 +131,11 @@ private:
     }
     bool leaves = false;
     for (uint32_t i = 0; i < n;) {
-      const uint16_t kind = Kind(i);
-      if (IsDelayedBranch(kind)) {
+      const Op kind = Kind(i);
+      if (machine::HasDelaySlot(kind)) {
         leaves = DelayedBranch(i);
         i += 2;
-      } else if (kind == kBt || kind == kBf) {
+      } else if (machine::kOps[kind].flow == machine::OpFlow::kBranch) {
         ConditionalBranch(i);
         ++i;
       } else {
@@ -180,30 +182,43 @@ private:
   // A data instruction, load or store at i. In the slot of a taken branch
   // the PC-relative base is the target + 2 and no interrupt test follows.
   void Instruction(uint32_t i, bool takenSlot) {
-    const uint16_t op = Opcode(i), kind = Kind(i);
+    const uint16_t op = Opcode(i);
+    const Op kind = Kind(i);
     const int64_t offset = Insn(i);
     Comment(i);
     const InstructionSite site{takenSlot ? "(target + 2u)" : Address(offset + 4), Through(int64_t{i} - 1)};
     std::string code;
-    if (AccessesMemory(kind)) {
-      MemoryStatement(kind, op, site, code);
+    if (machine::AccessesMemory(kind)) {
+      if (!MemoryStatement(kind, op, site, code))
+        Missing(i);
       Line(code);
       if (!takenSlot)
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, LoadedRegister(kind, op), Acceptable(i)) +
              " }");
       return;
     }
-    if (kind == kLdcSr) {
-      // Lowering the mask may let a pending interrupt in: stop after the LDC.
+    if (machine::WritesSr(kind)) {
+      // LDC Rm,SR. Lowering the mask may let a pending interrupt in: stop
+      // after the LDC.
       Line("cpu.sr = cpu.r[" + std::to_string(op >> 8 & 15) + "] & 0x3F3u;");
       Line("cpu.interruptPending = translated::Pending(cpu);");
       if (!takenSlot)
         Line("if (cpu.interruptPending) { " + ExitText(Address(offset + 2), i, 0xFF, false) + " }");
       return;
     }
-    DataStatement(kind, op, site, code);
+    if (!DataStatement(kind, op, site, code))
+      Missing(i);
     if (!code.empty())
       Line(code);
+  }
+
+  // An instruction without a translation reached the emitter: the block
+  // cannot be emitted whole, and a block with a hole would run wrong.
+  [[noreturn]] void Missing(uint32_t i) const {
+    char text[160];
+    std::snprintf(text, sizeof text, "block %08X: instruction %u, %04X (%s), has no translation", Block().address, i,
+                  Opcode(i), machine::kOps[Kind(i)].mnemonic);
+    throw MissingTranslation(text);
   }
 
   // BT and BF: taken, they go on at a block of this code or leave at the
@@ -211,7 +226,7 @@ private:
   void ConditionalBranch(uint32_t i) {
     const uint16_t op = Opcode(i);
     const int64_t target = Insn(i) + 4 + 2 * int64_t{static_cast<int8_t>(op & 0xFF)};
-    const std::string condition = Kind(i) == kBt ? "cpu.sr & 1u" : "!(cpu.sr & 1u)";
+    const std::string condition = Kind(i) == Op::BT_disp ? "cpu.sr & 1u" : "!(cpu.sr & 1u)";
     Comment(i);
     const int k = FindBody(target);
     if (k < 0) {
@@ -227,37 +242,60 @@ private:
 
   // A delayed branch and its slot; true when the block always leaves here.
   bool DelayedBranch(uint32_t i) {
-    const uint16_t op = Opcode(i), kind = Kind(i);
+    const uint16_t op = Opcode(i);
+    const Op kind = Kind(i);
     const uint32_t reg = op >> 8 & 15;
     const int64_t offset = Insn(i);
-    const int64_t disp = kind == kBra || kind == kBsr ? int64_t{static_cast<int16_t>(op << 4) >> 4}
+    const int64_t disp = kind == Op::BRA_disp || kind == Op::BSR_disp ? int64_t{static_cast<int16_t>(op << 4) >> 4}
                                                       : int64_t{static_cast<int8_t>(op & 0xFF)};
-    const bool constantTarget = kind == kBts || kind == kBfs || kind == kBra || kind == kBsr;
+    const bool constantTarget = kind == Op::BTS_disp || kind == Op::BFS_disp || kind == Op::BRA_disp || kind == Op::BSR_disp;
     const int64_t targetOffset = offset + 4 + 2 * disp;
     Comment(i);
     Line("{");
     ++depth_;
     // The target and the condition come from the state at the branch.
     std::string target;
-    if (constantTarget)
+    switch (kind) {
+    case Op::BFS_disp: case Op::BTS_disp: case Op::BRA_disp: case Op::BSR_disp:
       target = Address(targetOffset);
-    else if (kind == kBraf)
+      break;
+    case Op::BRAF_Rm: case Op::BSRF_Rm:
       target = Address(offset + 4) + " + cpu.r[" + std::to_string(reg) + "]";
-    else if (kind == kRts)
+      break;
+    case Op::RTS:
       target = "cpu.pr";
-    else
+      break;
+    case Op::JMP_AtRm: case Op::JSR_AtRm:
       target = "cpu.r[" + std::to_string(reg) + "]";
-    Line("const uint32_t target = " + target + ";");
-    const bool call = kind == kBsr || kind == kJsr;
+      break;
+    case Op::RTE: {
+      // The return address, then SR, off the stack before the slot runs, so
+      // the slot runs under the restored SR; the reads see the count
+      // through the previous instruction and no interrupt test follows them
+      // (the epilogue makes it).
+      const std::string cycles = Through(int64_t{i} - 1);
+      Line("const uint32_t target = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("const uint32_t restored = translated::Load<4>(cpu, cpu.r[15], " + cycles + ");");
+      Line("cpu.r[15] += 4u;");
+      Line("cpu.sr = restored & 0x3F3u; cpu.interruptPending = translated::Pending(cpu);");
+      break;
+    }
+    default:
+      Missing(i);
+    }
+    if (!target.empty())
+      Line("const uint32_t target = " + target + ";");
+    const bool call = machine::kOps[kind].flow == machine::OpFlow::kCall;
     if (call)
       Line("cpu.pr = " + Address(offset + 4) + ";");
-    const bool conditional = IsConditionalDelayed(kind);
+    const bool conditional = !machine::AlwaysBranches(kind);
     if (conditional) {
-      Line(std::string("if (") + (kind == kBts ? "cpu.sr & 1u" : "!(cpu.sr & 1u)") + ") {");
+      Line(std::string("if (") + (kind == Op::BTS_disp ? "cpu.sr & 1u" : "!(cpu.sr & 1u)") + ") {");
       ++depth_;
     }
     const uint32_t slot = i + 1;
-    if (AccessesMemory(Kind(slot)))
+    if (machine::AccessesMemory(Kind(slot)))
       Line("cpu.delaySlot = 1; cpu.delayTarget = target;");
     Instruction(slot, true);
     const std::string acceptable = Acceptable(slot) ? "1" : "0";

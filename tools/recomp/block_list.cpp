@@ -10,8 +10,11 @@ namespace translator {
 
 namespace {
 
+namespace machine = vantor::machine;
+
 constexpr uint32_t kMinInstructions = 2;
 constexpr uint32_t kMaxInstructions = 48;
+constexpr uint32_t kHighRamSize = 0x100000;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9')
@@ -60,23 +63,30 @@ std::string CheckBlock(const DecodeTable& table, const GuestBlock& block) {
   const uint32_t n = block.InstructionCount();
   if (n < kMinInstructions || n > kMaxInstructions)
     return "has " + std::to_string(n) + " instructions";
-  // Translated code lives in high work RAM only.
+  // Translated code lives in high work RAM only, and wholly inside it: the
+  // runtime drops a block that runs past its end.
   if ((block.address & 0xFFF00001u) != 0x06000000u)
     return "does not start at an even address of high work RAM";
+  if ((block.address & 0xFFFFFu) + block.code.size() > kHighRamSize)
+    return "runs past the end of high work RAM";
+  // Every instruction, delay slots included, must have a translation: a
+  // block is translated whole or not at all.
   for (uint32_t i = 0; i < n; ++i) {
-    const uint16_t op = block.Opcode(i);
-    const uint16_t kind = table.kinds[op];
-    if (Stops(kind))
+    const Op kind = table.kinds[block.Opcode(i)];
+    if (machine::StopsBlock(kind))
       return "holds an instruction that ends a block";
     if (!Translatable(kind))
-      return "holds an instruction that runs only interpreted";
-    if (IsDelayedBranch(kind)) {
-      if (i + 1 >= n || !table.slotLegal[block.Opcode(i + 1)] || Stops(table.kinds[block.Opcode(i + 1)]))
-        return "has a delayed branch without a usable slot";
-      if (!IsConditionalDelayed(kind) && i + 2 != n)
-        return "goes on after an unconditional branch";
-      ++i; // the slot, checked above
-    }
+      return std::string("holds ") + machine::kOps[kind].mnemonic + ", which runs only interpreted";
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const Op kind = table.kinds[block.Opcode(i)];
+    if (!machine::HasDelaySlot(kind))
+      continue;
+    if (i + 1 >= n || machine::IllegalInSlot(table.kinds[block.Opcode(i + 1)]))
+      return "has a delayed branch without a usable slot";
+    if (machine::AlwaysBranches(kind) && i + 2 != n)
+      return "goes on after an unconditional branch";
+    ++i; // the slot
   }
   return {};
 }

@@ -6,14 +6,14 @@
 
 namespace translator {
 
-namespace {
+using vantor::machine::SImm12;
+using vantor::machine::SImm8;
 
-int64_t ShortDisplacement(uint16_t op) { return static_cast<int8_t>(op & 0xFF); }
-int64_t LongDisplacement(uint16_t op) { return static_cast<int16_t>(op << 4) >> 4; }
+namespace {
 
 // Target of a BSR at instruction i of the block.
 uint32_t CallTarget(const GuestBlock& block, uint32_t i) {
-  return static_cast<uint32_t>(block.address + 2 * i + 4 + 2 * LongDisplacement(block.Opcode(i)));
+  return block.address + 2 * i + 4 + 2 * SImm12(block.Opcode(i));
 }
 
 } // namespace
@@ -24,23 +24,23 @@ std::vector<uint32_t> Successors(const DecodeTable& table, const GuestBlock& blo
   bool endsInBranch = false;
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t op = block.Opcode(i);
-    const uint16_t kind = table.kinds[op];
+    const Op kind = table.kinds[op];
     const uint32_t next = block.address + 2 * i + 4; // wraps like the guest's addresses
     switch (kind) {
-    case kBt: case kBf: case kBts: case kBfs:
-      successors.push_back(static_cast<uint32_t>(next + 2 * ShortDisplacement(op)));
+    case Op::BT_disp: case Op::BF_disp: case Op::BTS_disp: case Op::BFS_disp:
+      successors.push_back(next + 2 * SImm8(op));
       break;
-    case kBra:
-      successors.push_back(static_cast<uint32_t>(next + 2 * LongDisplacement(op)));
+    case Op::BRA_disp:
+      successors.push_back(next + 2 * SImm12(op));
       break;
-    case kBsr: case kBsrf: case kJsr:
+    case Op::BSR_disp: case Op::BSRF_Rm: case Op::JSR_AtRm:
       successors.push_back(next);
       break;
     default:
       break;
     }
-    if (IsDelayedBranch(kind)) {
-      endsInBranch = !IsConditionalDelayed(kind);
+    if (vantor::machine::HasDelaySlot(kind)) {
+      endsInBranch = vantor::machine::AlwaysBranches(kind);
       ++i; // the slot
     }
   }
@@ -70,7 +70,7 @@ std::vector<GuestFunction> FormFunctions(const DecodeTable& table, const std::ve
   }
   for (const GuestBlock& block : blocks)
     for (uint32_t i = 0; i < block.InstructionCount(); ++i)
-      if (table.kinds[block.Opcode(i)] == kBsr)
+      if (table.kinds[block.Opcode(i)] == Op::BSR_disp)
         called.insert(CallTarget(block, i));
 
   // Entries that nothing reaches first, then the called ones that some

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/sh2_decode.h"
+
 namespace translator {
+
+using vantor::machine::Op;
 
 // Where an instruction stands, as expressions of the emitted code.
 struct InstructionSite {
@@ -16,14 +20,12 @@ struct InstructionSite {
 // data_semantics.cpp
 // The statements of a data instruction (no memory access, no branch);
 // false for any other kind.
-bool DataStatement(uint16_t kind, uint16_t opcode, const InstructionSite& site, std::string& code);
+bool DataStatement(Op kind, uint16_t opcode, const InstructionSite& site, std::string& code);
 
 // memory_access.cpp
-// Does the kind read or write guest memory (PC-relative literals included)?
-bool AccessesMemory(uint16_t kind);
 // The statements of a load or store with its register updates, without
 // the interrupt test that follows it.
-bool MemoryStatement(uint16_t kind, uint16_t opcode, const InstructionSite& site, std::string& code);
+bool MemoryStatement(Op kind, uint16_t opcode, const InstructionSite& site, std::string& code);
 
 // "0x%X" of a value with the unsigned suffix.
 std::string Hex(uint32_t value);

@@ -112,7 +112,13 @@ bool WriteSets(const DecodeTable& table, const std::vector<GuestBlock>& blocks, 
     for (const GuestFunction& function : functions)
       if (function.blocks[0] >= first && function.blocks[0] < first + count)
         setFunctions.push_back(function);
-    const std::string text = SetUnit(table, static_cast<int>(set), blocks, first, count, setFunctions);
+    std::string text;
+    try {
+      text = SetUnit(table, static_cast<int>(set), blocks, first, count, setFunctions);
+    } catch (const MissingTranslation& missing) {
+      error = std::string("internal error: ") + missing.what();
+      return false;
+    }
     const fs::path path = fs::path(folder) / SetFileName(set);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

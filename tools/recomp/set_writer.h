@@ -23,7 +23,8 @@ std::string SetUnit(const DecodeTable& table, int set, const std::vector<GuestBl
 // Forms the functions and writes blocks_000.cpp, blocks_001.cpp, ... into
 // folder, and removes set units left there from a larger earlier run, so
 // that the build finds exactly these sets. False with the reason when a
-// file cannot be written.
+// file cannot be written or a block holds an instruction without a
+// translation (an internal error).
 bool WriteSets(const DecodeTable& table, const std::vector<GuestBlock>& blocks, const std::string& folder,
                size_t& setCount, size_t& functionCount, std::string& error);
 

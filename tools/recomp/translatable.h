@@ -4,19 +4,19 @@
 
 #include <cstdint>
 
+#include "machine/sh2_decode.h"
+
 namespace translator {
 
+using vantor::machine::Op;
+
+// Every kind the block rules let into a block has a translation; SLEEP,
+// TRAPA and undefined opcodes, which end a block before them, have none.
+inline bool Translatable(Op kind) { return !vantor::machine::StopsBlock(kind); }
+
 // translatable.cpp
-// SLEEP, TRAPA, RTE, BSRF, the GBR and VBR forms, the LDC.L/STC.L forms,
-// CLRT, SETT, CLRMAC, MAC, TAS, ADDV, SUBV, NEGC, SHAL, SWAP.W, DMULU.L and
-// undefined opcodes have none: a block holding one is left to the
-// interpreter.
-bool Translatable(uint16_t kind);
 // The register an instruction loads, as the exit after it records it: 0-15
 // for Rn, 16 for PR, 0xFF for none.
-uint8_t LoadedRegister(uint16_t kind, uint16_t opcode);
-// LDC, LDS, STC and STS in every form delay interrupts past the next
-// instruction.
-bool ClearsAcceptance(uint16_t kind);
+uint8_t LoadedRegister(Op kind, uint16_t opcode);
 
 } // namespace translator

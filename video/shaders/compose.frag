@@ -25,7 +25,7 @@ layout(set = 3, binding = 0) uniform FragmentUniforms {
   ivec4 sprite;   // type, mixed, window bits, colour RAM offset
   ivec4 priLow;
   ivec4 priHigh;
-  ivec4 misc;     // shadow bit per layer code, sample count, black margin
+  ivec4 misc;     // shadow bit per layer code, sample count, black margin, sprite window area bit per layer code
   vec4 colorOffset[7];
   ivec4 floorSize; // rows, dots, flags, priority
   ivec4 floorMore; // colour RAM offset, supplementary character bits, palette bits, bank access
@@ -105,15 +105,19 @@ int FloorSample(vec2 t, out vec4 result) {
   uint nameIndex = (((ux >> 3) & 63u) >> fc) + ((((uy >> 3) & 63u) >> fc) << (6u - fc));
   uint pageAddress = base + (page << ((fc != 0u ? 11u : 13u) + twoWord));
 
+  // A name or a dot that RBG0 may not read gives dot data 0 without
+  // palette bits, as the VDP2 line drawer reads it.
   uint number;
   uint palette;
   bool special;
   bool flipH = false;
   bool flipV = false;
+  bool readable;
   if (twoWord != 0u) {
     uint at = pageAddress + nameIndex * 4u;
-    uint first = BankOpen(at, 0) ? VramWord(at) : 0u;
-    uint second = BankOpen(at + 2u, 0) ? VramWord(at + 2u) : 0u;
+    readable = BankOpen(at, 0);
+    uint first = readable ? VramWord(at) : 0u;
+    uint second = readable ? VramWord(at + 2u) : 0u;
     number = second & 0x7FFFu;
     palette = first & 127u;
     special = (first & 0x2000u) != 0u;
@@ -121,7 +125,8 @@ int FloorSample(vec2 t, out vec4 result) {
     flipV = (first & 0x8000u) != 0u;
   } else {
     uint at = pageAddress + nameIndex * 2u;
-    uint word = BankOpen(at, 0) ? VramWord(at) : 0u;
+    readable = BankOpen(at, 0);
+    uint word = readable ? VramWord(at) : 0u;
     uint supplement = uint(floorMore.y);
     uint s = 2u * fc + (extended ? 2u : 0u);
     number = (word & (extended ? 0xFFFu : 0x3FFu)) << (2u * fc);
@@ -150,18 +155,17 @@ int FloorSample(vec2 t, out vec4 result) {
     cell ^= fc << 1;
   }
   uint row = ((number + (wide ? cell << 1 : cell)) << 5) + dotY * (wide ? 8u : 4u);
-  uint dot;
-  if (wide) {
-    uint at = row + dotX;
-    dot = BankOpen(at, 4) ? VramByte(at) : 0u;
-  } else {
-    uint at = row + dotX / 2u;
-    uint b = BankOpen(at, 4) ? VramByte(at) : 0u;
-    dot = (dotX & 1u) == 0u ? (b >> 4) : (b & 15u);
+  uint at = (row + (wide ? dotX : dotX / 2u)) & 0x7FFFFu;
+  readable = readable && BankOpen(at, 4);
+  uint dot = 0u;
+  if (readable) {
+    uint b = VramByte(at);
+    dot = wide ? b : ((dotX & 1u) == 0u ? (b >> 4) : (b & 15u));
   }
   if (dot == 0u && dotZeroClear)
     return 0;
-  uint index = uint(floorMore.x) + (wide ? (((palette << 4) & 0x700u) | dot) : ((palette << 4) | dot));
+  uint bits = readable ? (wide ? (palette << 4) & 0x700u : palette << 4) : 0u;
+  uint index = uint(floorMore.x) + (bits | dot);
   int priority = floorSize.w;
   if (specialMode)
     priority = (priority & ~1) | (special ? 1 : 0);
@@ -169,7 +173,17 @@ int FloorSample(vec2 t, out vec4 result) {
   return 1;
 }
 
-int Priority(vec4 texel) { return int(floor(texel.a * 255.0 + 0.5)); }
+// A layer dot's top byte: its priority in bits 0-2, and in bit 3 whether
+// the sprite window decides if it shows.
+int TopByte(vec4 texel) { return int(floor(texel.a * 255.0 + 0.5)); }
+int Priority(vec4 texel) { return TopByte(texel) & 7; }
+
+// Whether the layer of this code shows its dot here as far as the sprite
+// window goes: where the window decides, the dot is hidden when the sample's
+// sprite window flag differs from the layer's area bit.
+bool Shown(vec4 texel, int code, bool spriteWindow) {
+  return (TopByte(texel) & 8) == 0 || (((misc.w >> code) & 1) != 0) == spriteWindow;
+}
 
 vec3 Sample(vec2 t) {
   ivec2 layerSize = ivec2(size.xy);
@@ -187,8 +201,9 @@ vec3 Sample(vec2 t) {
   bool windowUsed = (sprite.z & 1) != 0;
   bool cut = texelFetch(window, cell, 0).r > 0.5;
   bool rgb = sprite.y != 0 && (word & 0x8000u) != 0u;
-  bool nothing = rgb && ((type >= 8 && (word & 0xFFu) == 0u) ||
-                         (type >= 2 && type <= 7 && windowUsed && (word & 0x7FFFu) == 0u));
+  // Under the sprite window the RGB word 0x8000 only marks the window.
+  bool marks = rgb && type >= 2 && type <= 7 && windowUsed && (word & 0x7FFFu) == 0u;
+  bool nothing = rgb && ((type >= 8 && (word & 0xFFu) == 0u) || marks);
 
   vec3 spriteColor = vec3(0.0);
   int priority = 0;
@@ -215,6 +230,10 @@ vec3 Sample(vec2 t) {
     }
   }
 
+  // The sprite window flag here: the sprite's shadow/window bit, nothing
+  // where the sprite layer's own windows cut it.
+  bool spriteWindow = !cut && (marks || shadowBit);
+
   int top = 6;
   vec3 color = backTexel.rgb;
   int topPriority = 0;
@@ -230,31 +249,31 @@ vec3 Sample(vec2 t) {
   vec4 floorTexel;
   int floorKind = FloorSample(t, floorTexel);
   layer = floorKind == 2 ? texelFetch(rbg0, cell, 0) : floorTexel;
-  if (Priority(layer) > topPriority) {
+  if (Shown(layer, 1, spriteWindow) && Priority(layer) > topPriority) {
     top = 1;
     color = layer.rgb;
     topPriority = Priority(layer);
   }
   layer = texelFetch(nbg0, cell, 0);
-  if (Priority(layer) > topPriority) {
+  if (Shown(layer, 2, spriteWindow) && Priority(layer) > topPriority) {
     top = 2;
     color = layer.rgb;
     topPriority = Priority(layer);
   }
   layer = texelFetch(nbg1, cell, 0);
-  if (Priority(layer) > topPriority) {
+  if (Shown(layer, 3, spriteWindow) && Priority(layer) > topPriority) {
     top = 3;
     color = layer.rgb;
     topPriority = Priority(layer);
   }
   layer = texelFetch(nbg2, cell, 0);
-  if (Priority(layer) > topPriority) {
+  if (Shown(layer, 4, spriteWindow) && Priority(layer) > topPriority) {
     top = 4;
     color = layer.rgb;
     topPriority = Priority(layer);
   }
   layer = texelFetch(nbg3, cell, 0);
-  if (Priority(layer) > topPriority) {
+  if (Shown(layer, 5, spriteWindow) && Priority(layer) > topPriority) {
     top = 5;
     color = layer.rgb;
     topPriority = Priority(layer);

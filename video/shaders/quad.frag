@@ -69,19 +69,42 @@ bool Locate(vec2 p, vec2 A, vec2 B, vec2 C, vec2 D, out vec2 uv) {
   return false;
 }
 
-// The texel of n that the VDP1 reads at fraction t of a run `len` dots long.
+// The texel of n that the VDP1 reads at fraction t of a run `len` dots
+// long: its texel counter steps from the first texel to the last over the
+// dots, as many texels a dot as it takes when the run is shorter.
 int Step(float t, float len, int n) {
-  int texel;
-  if (len <= float(n - 1))
-    texel = int(floor(t * float(n)));
-  else if (len <= 1.0)
-    texel = 0;
-  else
+  int texel = 0;
+  if (len > 1.0)
     texel = int(floor(((t * len - 0.5) * float(n - 1) - 0.5) / (len - 1.0) + 0.5));
   return clamp(texel, 0, n - 1);
 }
 
 vec3 Channels(uint c) { return vec3(float(c & 31u), float((c >> 5) & 31u), float((c >> 10) & 31u)); }
+
+// One channel of the VDP1's Gouraud walk from a to b over `steps` steps,
+// after k of them: a unit on some steps while the difference is smaller
+// than the steps, else a share of it each step and a unit more whenever the
+// remainder carries over; the error starts half a denominator in.
+int Walk(int a, int b, int steps, int k) {
+  int d = b - a;
+  int size = abs(d);
+  int unit = d < 0 ? -1 : (d > 0 ? 1 : 0);
+  int step = 0;
+  int fraction = 2 * size;
+  int denominator = 2 * steps;
+  if (size >= steps + 1) {
+    denominator = 2 * steps + 2;
+    step = unit * ((2 * size + 2) / denominator);
+    fraction = (2 * size + 2) % denominator;
+  }
+  if (denominator <= 0)
+    return a + k * step;
+  return a + k * step + ((denominator / 2 + k * fraction) / denominator) * unit;
+}
+
+ivec3 Walk(ivec3 a, ivec3 b, int steps, int k) {
+  return ivec3(Walk(a.r, b.r, steps, k), Walk(a.g, b.g, steps, k), Walk(a.b, b.b, steps, k));
+}
 
 void main() {
   vec2 p = gl_FragCoord.xy / scale.x;
@@ -159,12 +182,17 @@ void main() {
   }
 
   if ((mode & 4u) != 0u) {
-    vec2 count = vec2(across, lines);
-    vec2 at = clamp((uv * count - 0.5) / max(count - 1.0, vec2(1.0)), 0.0, 1.0);
-    vec3 shade = mix(mix(Channels(v_gouraud.x), Channels(v_gouraud.y), at.x),
-                     mix(Channels(v_gouraud.w), Channels(v_gouraud.z), at.x), at.y);
-    ivec3 c = ivec3(Channels(colour)) + ivec3(floor(shade + 0.5)) - 16;
-    c = clamp(c, 0, 31);
+    // As the VDP1 shades: the corner colours walk down the two side edges
+    // line by line, then along the line from its left colour to its right
+    // one dot by dot (exact for quads whose lines are their rows or columns).
+    int lineCount = int(lines);
+    int dots = max(int(floor(across + 0.5)), 1);
+    int line = clamp(int(floor(uv.y * float(lineCount))), 0, lineCount - 1);
+    int dot = clamp(int(floor(uv.x * float(dots))), 0, dots - 1);
+    ivec3 left = Walk(ivec3(Channels(v_gouraud.x)), ivec3(Channels(v_gouraud.w)), lineCount - 1, line);
+    ivec3 right = Walk(ivec3(Channels(v_gouraud.y)), ivec3(Channels(v_gouraud.z)), lineCount - 1, line);
+    ivec3 shade = clamp(Walk(left, right, dots - 1, dot), 0, 31);
+    ivec3 c = clamp(ivec3(Channels(colour)) + shade - 16, 0, 31);
     colour = (colour & 0x8000u) | uint(c.r) | (uint(c.g) << 5) | (uint(c.b) << 10);
   }
   if ((mode & 3u) == 2u) // half luminance

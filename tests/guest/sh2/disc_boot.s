@@ -1,6 +1,6 @@
 ! The test discs' boot code, as the disc maker writes it at byte 0xE00 of the
-! boot area: a jump to the start-up program. Linked here at 0x06004000, the
-! long holds that address as the load address.
+! boot area: a jump to the start-up program. The long holds its own link
+! address, which stands for the load address.
     .text
     .global _start
 _start:
@@ -10,4 +10,4 @@ _start:
     nop
     .align 2
 target:
-    .long   0x06004000
+    .long   _start

@@ -71,49 +71,25 @@ _start:
     movt r5
     put r5
 
-    ! Rotates and shifts, T after each.
-    mov.l bits_d, r3         ! 0x80000001
+    ! Rotates and shifts, T after each. T is first set against the T each
+    ! must produce, so one that leaves T alone shows: all of them give 1
+    ! from 0x80000001 with T clear, and 0 from 0x7FFFFFFE with T set.
+    .irp insn, rotcl, rotcr, rotl, rotr, shal, shar, shll, shlr
+    mov.l bits_d, r3
     clrt
-    rotcl r3
+    \insn r3
     movt r5
     put r3
     put r5
-    mov.l bits_d, r3
+    .endr
+    .irp insn, rotcl, rotcr, rotl, rotr, shal, shar, shll, shlr
+    mov.l bits_e, r3
     sett
-    rotcr r3
+    \insn r3
     movt r5
     put r3
     put r5
-    mov.l bits_d, r3
-    rotl r3
-    movt r5
-    put r3
-    put r5
-    mov.l bits_d, r3
-    rotr r3
-    movt r5
-    put r3
-    put r5
-    mov.l bits_d, r3
-    shal r3
-    movt r5
-    put r3
-    put r5
-    mov.l bits_d, r3
-    shar r3
-    movt r5
-    put r3
-    put r5
-    mov.l bits_d, r3
-    shll r3
-    movt r5
-    put r3
-    put r5
-    mov.l bits_d, r3
-    shlr r3
-    movt r5
-    put r3
-    put r5
+    .endr
     ! The multi-bit shifts leave T alone.
     sett
     mov.l bits_a, r3
@@ -145,6 +121,7 @@ bits_a:     .long 0xF0F0A5A5
 bits_b:     .long 0x0FF0FF00
 bits_c:     .long 0xF0
 bits_d:     .long 0x80000001
+bits_e:     .long 0x7FFFFFFE
 bytes:
     .byte 0xAB, 0x10, 0x3C, 0x10, 0x00, 0x42, 0, 0
 results:

@@ -400,3 +400,101 @@ blk_47:
     .endr
     rts
     nop
+
+! The kinds that compiled code and the console's libraries add: T set and
+! cleared around carry chains, overflow arithmetic, SWAP.W, DMULU.L, MAC
+! clearing and the control registers.
+blk_flags:
+    clrt
+    addc r1, r2
+    sett
+    addc r3, r4
+    addv r5, r6
+    addv r7, r7
+    subv r8, r9
+    negc r10, r11
+    negc r12, r12
+    shal r13
+    swap.w r14, r1
+    swap.w r2, r2
+    dmulu.l r3, r4
+    sts mach, r5
+    clrmac
+    sts macl, r6
+    ldc r7, gbr
+    stc gbr, r8
+    ldc r9, vbr
+    stc vbr, r10
+    stc sr, r11
+    rts
+    nop
+
+! GBR-relative loads and stores and the byte forms at GBR + R0, here in
+! high work RAM, then on a device through the memory functions.
+blk_gbr:
+    mov.b @(3, gbr), r0
+    mov r0, r6
+    mov.w @(6, gbr), r0
+    mov r0, r7
+    mov.l @(8, gbr), r0
+    mov r0, r8
+    mov.b r0, @(1, gbr)
+    mov.w r0, @(10, gbr)
+    mov.l r0, @(12, gbr)
+    mov #5, r0
+    and.b #0xF0, @(r0, gbr)
+    or.b #0x81, @(r0, gbr)
+    xor.b #0x3C, @(r0, gbr)
+    tst.b #0x10, @(r0, gbr)
+    movt r9
+    tas.b @r1
+    movt r10
+    tas.b @r4
+    rts
+    nop
+blk_gbr_io:
+    ldc r4, gbr
+    mov.l @(4, gbr), r0
+    mov r0, r6
+    mov.w r0, @(8, gbr)
+    mov #2, r0
+    or.b #0x40, @(r0, gbr)
+    tst.b #0x40, @(r0, gbr)
+    rts
+    movt r7
+
+! The control registers through the stack.
+blk_control_stack:
+    stc.l gbr, @-r15
+    stc.l vbr, @-r15
+    stc.l sr, @-r15
+    ldc.l @r15+, sr
+    ldc.l @r15+, vbr
+    ldc.l @r15+, gbr
+    ldc.l @r1+, gbr
+    rts
+    ldc.l @r2+, vbr
+
+! Multiply and accumulate from every region, the same register twice too.
+blk_mac:
+    clrmac
+    mac.w @r1+, @r2+
+    mac.w @r1+, @r2+
+    mac.l @r1+, @r2+
+    mac.w @r3+, @r3+
+    mac.l @r5+, @r5+
+    mac.w @r4+, @r1+
+    sts mach, r6
+    sts macl, r7
+    rts
+    nop
+
+! Return from an exception, the slot running under the restored SR; and
+! a call through BSRF.
+blk_rte:
+    add #1, r1
+    rte
+    mov.l r1, @-r15
+blk_bsrf:
+    bsrf r0
+    add #2, r1

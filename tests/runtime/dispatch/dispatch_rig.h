@@ -25,7 +25,6 @@ using vantor::Runtime;
 using vantor::machine::Machine;
 using vantor::machine::SH2;
 
-constexpr uint32_t kLoadAddress = 0x06004000;
 constexpr uint32_t kStack = 0x060FFF00;
 
 // The interpreter-only runner: BIOS stubs and nothing else.
@@ -52,14 +51,13 @@ protected:
   std::unique_ptr<Machine> Boot() {
     auto console = std::make_unique<Machine>();
     vantor::hle::BootImage image;
-    image.ip = test_disc::BootArea(kLoadAddress, "DISPATCH");
+    image.ip = test_disc::BootArea(program.loadAddress, "DISPATCH");
     image.program = program.bytes;
-    image.loadAddress = kLoadAddress;
+    image.loadAddress = program.loadAddress;
     vantor::hle::Install(*console, image);
     vantor::hle::OpenBackup("");
     console->Reset(true);
-    for (size_t i = 0; i < program.bytes.size(); ++i)
-      console->ramHigh[(kLoadAddress & 0xFFFFF) + i] = program.bytes[i];
+    program.PlaceIn(*console);
     SH2& cpu = console->master;
     cpu.pc = program.Symbol("_start");
     cpu.r[15] = kStack;

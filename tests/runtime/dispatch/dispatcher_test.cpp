@@ -221,5 +221,33 @@ TEST_F(DispatchTest, EachProcessorPausesOnceAtASyncPoint) {
   EXPECT_FALSE(rt.syncPassed[1]);
 }
 
+// A function runs from block to block without the dispatcher, which alone
+// pauses at sync points: with one at a function's entry or at an inner
+// block's start, the function is left out, its code runs as blocks and the
+// processor pauses there.
+TEST_F(DispatchTest, ASyncPointInAFunctionKeepsTheFunctionOut) {
+  for (const char* label : {"caller", "caller_back"}) {
+    SCOPED_TRACE(label);
+    vantor::Options options;
+    options.syncPoints = {program.Symbol(label)};
+    Runtime& rt = Attach(options);
+    EXPECT_EQ(FunctionEntry(program.Symbol("caller")), nullptr);
+    for (Entry* e : Chain(program.Symbol("caller_back")))
+      EXPECT_EQ(e->function, nullptr);
+    EXPECT_EQ(rt.functionsLoaded, 2u);
+
+    SH2& cpu = machine->master;
+    cpu.pc = program.Symbol("caller");
+    cpu.pr = Done();
+    bool paused = false;
+    for (int slice = 0; slice < 100 && !paused; ++slice) {
+      vantor::Dispatch(cpu, cpu.cycles + 1000, &rt);
+      paused = cpu.stopRequest != 0;
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(cpu.pc, program.Symbol(label));
+  }
+}
+
 } // namespace
 } // namespace dispatch_test

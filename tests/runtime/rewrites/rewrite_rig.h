@@ -29,7 +29,6 @@ using vantor::Runtime;
 using vantor::machine::Machine;
 using vantor::machine::SH2;
 
-constexpr uint32_t kLoadAddress = 0x06004000;
 constexpr uint32_t kStack = 0x060FFF00;
 // A return address outside every code region: the dispatcher stops there.
 constexpr uint32_t kOutside = 0x05000000;
@@ -117,7 +116,7 @@ inline bool RunSpin(Guest& g) {
 inline Lift Over(const char* name, const char* start, const char* end, bool (*run)(Guest&), uint32_t ignore) {
   const uint32_t from = Sym(start);
   const uint32_t bytes = Sym(end) - from;
-  const uint8_t* code = Program().bytes.data() + (from - kLoadAddress);
+  const uint8_t* code = Program().At(from);
   return Lift{name, from, bytes, vantor::LiftHash(code, bytes), run, 1, ignore};
 }
 
@@ -154,8 +153,7 @@ protected:
   Runtime& Boot(const vantor::Options& options = {}) {
     machine = std::make_unique<Machine>();
     machine->Reset(true);
-    const std::vector<uint8_t>& bytes = Program().bytes;
-    std::memcpy(machine->ramHigh + (kLoadAddress & 0xFFFFF), bytes.data(), bytes.size());
+    Program().PlaceIn(*machine);
     return Attach(options);
   }
 

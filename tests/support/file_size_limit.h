@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace runtime_test {
+namespace testing_support {
 
 class FileSizeLimit {
 public:
@@ -29,4 +29,4 @@ private:
   void (*previous_)(int) = SIG_DFL;
 };
 
-} // namespace runtime_test
+} // namespace testing_support
