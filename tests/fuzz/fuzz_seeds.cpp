@@ -219,6 +219,32 @@ void BackupSeeds() {
   Seed("backup", "full.bin", memory.image);
 }
 
+// --- guest programs -------------------------------------------------------------
+
+// Our SH-2 guests that drive the devices, each paired with one of our
+// 68000 guests (the first alone), in the guest target's input form.
+void GuestSeeds() {
+  const char* const sh2[] = {
+      "front_pattern", "dma_restart",       "vdp1_draw_loop",       "scu_interrupts",
+      "smpc_slave",    "cd_read",           "video_state_scene",    "interp_system",
+      "machine_pair",  "clock_change_loop", "renderer_cell_screen", "vdp_slave_interrupts",
+  };
+  const char* const m68k[] = {"m68k_program", "chip_timer", "m68k_exceptions", "mstate_sound", "m68k_system"};
+  for (size_t i = 0; i < std::size(sh2); ++i) {
+    const Bytes program = fuzz::GuestBytes(sh2[i]);
+    Bytes input{static_cast<uint8_t>(program.size()), static_cast<uint8_t>(program.size() >> 8)};
+    input.insert(input.end(), program.begin(), program.end());
+    std::string name = sh2[i];
+    if (i != 0) {
+      const char* sound = m68k[i % std::size(m68k)];
+      const Bytes image = fuzz::GuestBytes(sound);
+      input.insert(input.end(), image.begin(), image.end());
+      name += std::string("+") + sound;
+    }
+    Seed("guest", name, input);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +260,7 @@ int main(int argc, char** argv) {
   SettingsSeeds();
   MovieSeeds();
   BackupSeeds();
+  GuestSeeds();
   GameSeeds();
   return 0;
 }
