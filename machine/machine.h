@@ -151,6 +151,7 @@ public:
   bool clock352 = false;
   ScuState scu = {};
   bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
+  uint64_t scuDmaChainBytes = 0; // moved by the running transfers and those they started
   SmpcState smpc = {};
   std::vector<uint8_t> vdp1Ram;
   std::vector<uint8_t> framebuffers[2];
