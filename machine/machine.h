@@ -142,6 +142,7 @@ public:
   void ScuTriggerDma(uint8_t factor);
   ScuState scu = {};
   bool scuDmaRunning[3] = {}; // a channel's transfer is under way (a start meanwhile is ignored)
+  uint64_t scuDmaChainBytes = 0; // moved by the running transfers and those they started
 
   // smpc.cpp: registers and commands
   void SmpcWrite(uint32_t reg, uint8_t value);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,14 @@ constexpr uint32_t kLastEntry = 0x80000000; // in a table entry's source word
 // 0). No program's table comes near either.
 constexpr uint32_t kMaxTableEntries = 4096;
 constexpr uint64_t kMaxTableBytes = uint64_t{16} << 20;
+// A transfer that starts another channel (writing its GO bit, or raising
+// the event it waits for) runs that channel inside itself, and that one may
+// start the third: a transfer writing GO a million times into a channel
+// whose table runs to its bounds would move terabytes. The transfers of one
+// start and all it starts move at most twice what one start may move, so a
+// start alone is never cut short; past that a start moves nothing and ends
+// at once.
+constexpr uint64_t kMaxChainBytes = 2 * kMaxTableBytes;
 
 // Sound, VDP1 and VDP2 take 16-bit units stepped by the write step.
 constexpr uint32_t kBBusStart = 0x5A00000, kBBusEnd = 0x5FE0000;
@@ -61,12 +70,15 @@ struct SourceStream {
   }
 };
 
-// Moves count bytes from source to destination; both end at their final
-// addresses.
+// Moves count bytes from source to destination, or what the chain of
+// transfers has left of its bytes when that is less; both end at their
+// final addresses.
 void Transfer(Machine& m, SourceStream& source, uint32_t& destination, uint32_t count,
               uint32_t writeStep) {
   uint32_t& d = destination;
-  uint32_t n = count;
+  const uint64_t left = kMaxChainBytes - std::min(m.scuDmaChainBytes, kMaxChainBytes);
+  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, left));
+  m.scuDmaChainBytes += n;
   while (n != 0) {
     if (d >= kBBusStart && d < kBBusEnd) {
       if (n == 1) {
@@ -144,6 +156,8 @@ void Machine::ScuRunDma(uint32_t channel) {
   // itself without end: a channel that is running ignores the start.
   if (scuDmaRunning[c])
     return;
+  if (!scuDmaRunning[0] && !scuDmaRunning[1] && !scuDmaRunning[2])
+    scuDmaChainBytes = 0; // a start of its own, not one from inside a transfer
   scuDmaRunning[c] = true;
   ScuDmaChannel& ch = scu.dma[c];
   if (!ch.indirect) {
@@ -159,7 +173,8 @@ void Machine::ScuRunDma(uint32_t channel) {
   } else {
     uint32_t table = ch.writeAddress;
     uint64_t moved = 0;
-    for (uint32_t entry = 0; entry < kMaxTableEntries && moved < kMaxTableBytes; ++entry) {
+    for (uint32_t entry = 0; entry < kMaxTableEntries && moved < kMaxTableBytes && scuDmaChainBytes < kMaxChainBytes;
+         ++entry) {
       const uint32_t entryCount = FetchWord(*this, table) & kTableCountMask;
       const uint32_t entryDestination = FetchWord(*this, table + 4) & kAddressMask;
       const uint32_t entrySource = FetchWord(*this, table + 8);

@@ -346,6 +346,45 @@ TEST_F(ScuDma, AChannelRunningIgnoresAStartOfItself) {
   EXPECT_EQ(m().ScuRead(kIst), 1u << 10 | 1u << 11) << "each channel ran once";
 }
 
+// Channel 0 writes GO into channel 1's D1EN a quarter of a million times
+// (1 MiB, write step 0). Each start of channel 1 runs inside channel 0's
+// transfer; together they move 32 MiB at most, channel 0's own MiB first,
+// and the starts past that move nothing. Channel 1 keeps its addresses, so
+// they show how far it got.
+TEST_F(ScuDma, TransfersThatStartAnotherChannelOverAndOverMoveABoundedAmount) {
+  const uint32_t go = 0x06002000;
+  const uint32_t table = 0x06040000; // zeros: entries of 4,096 bytes from ROM to address 0
+  constexpr uint32_t kChannel1Bytes = (32 - 1) << 20;
+  struct Case {
+    const char* name;
+    uint32_t md;      // channel 1's mode: register start, keeping an address
+    uint32_t address; // channel 1's read address for a direct transfer, its table for an indirect one
+    uint32_t readAddress, writeAddress; // after channel 0's transfer
+  } const cases[] = {
+      {"direct, reading on through high work RAM", 0x10007, 0x06000000, 0x06000000 + kChannel1Bytes, 0x0200000},
+      // Two whole tables' walks of 4,096 entries would be 32 MiB: the first
+      // is whole, the second ends when the 31 MiB are moved.
+      {"indirect, a table without its end mark", 0x1000107, table, 0, table + 12 * (kChannel1Bytes / 4096)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PutLong(go, 0x101);
+    m().ScuWrite(kIst, 0);
+    Reg(1, kR, c.address == table ? 0 : c.address);
+    Reg(1, kW, c.address == table ? table : 0x0200000);
+    Reg(1, kC, 0); // 4,096 bytes
+    Reg(1, kAd, 0x100);
+    Reg(1, kMd, c.md);
+    Direct(0, go, 0x5FE0030, 0, 0); // 1 MiB of the GO word into D1EN
+    EXPECT_EQ(m().scu.dma[1].readAddress, c.readAddress);
+    EXPECT_EQ(m().scu.dma[1].writeAddress, c.writeAddress);
+    EXPECT_EQ(m().ScuRead(kIst), 1u << 10 | 1u << 11) << "both channels ended";
+    Direct(2, kSource, 0x0200000, 4);
+    EXPECT_EQ(m().BusRead8(0x0200000), 0x10u) << "a start of its own moves its bytes again";
+  }
+}
+
 TEST_F(ScuDma, EveryTransferRaisesItsChannelsEndOnce) {
   m().ScuWrite(kIms, 0xBFFF & ~(1u << 9 | 1u << 10 | 1u << 11));
   m().ScuWrite(kIst, 0);
