@@ -149,13 +149,18 @@ Entry* SelectCallee(Runtime& rt, Region& region, uint32_t offset, uint32_t& star
 }
 
 bool SameFrame(const Runtime::Frame& a, const Runtime::Frame& b) {
-  return a.entry == b.entry && a.blockIndex == b.blockIndex && a.returnPc == b.returnPc;
+  // Block index and return address as they lie side by side in memory, so
+  // that the two compare as one.
+  const auto place = [](const Runtime::Frame& f) { return uint64_t{f.returnPc} << 32 | f.blockIndex; };
+  return a.entry == b.entry && place(a) == place(b);
 }
 
 // The callee a guest call to pc runs natively, with its block to start at,
 // remembered in the hint; null when the call is not made natively.
 [[gnu::noinline]] Entry* SelectNativeCallee(Runtime& rt, Runtime::CalleeHint& hint, uint32_t pc,
                                             uint32_t& startIndex) {
+  if (!rt.callsEnabled)
+    return nullptr;
   uint32_t offset = 0;
   const RegionIndex r = Route(pc, offset);
   // BIOS code is never called natively: its stubs are the dispatcher's.
@@ -259,7 +264,9 @@ void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint
 
 bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
   Runtime* const rt = g_rt.get();
-  if (!rt || !rt->callsEnabled || cpu.interruptPending || cpu.cycles >= cycleLimit)
+  // With native calls switched off no hint is ever kept, so the selection
+  // below tells.
+  if (!rt || cpu.interruptPending || cpu.cycles >= cycleLimit)
     return false;
   // (Chosen rather than indexed, so that the compiler keeps the address.)
   Runtime::CpuState& state = cpu.master ? rt->cpu[0] : rt->cpu[1];
@@ -284,8 +291,7 @@ bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t
   }
 
   Runtime::FrameStack& frames = state.frames;
-  const Runtime::Frame frame{caller, static_cast<uint32_t>(returnBlockIndex), returnPc};
-  const uint32_t slot = frames.BeginCall(frame);
+  frames.BeginCall({caller, static_cast<uint32_t>(returnBlockIndex), returnPc});
   ++state.depth;
   state.current = callee;
   cpu.resumeBlock = 0;
@@ -293,26 +299,31 @@ bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t
     callee->native(cpu, cycleLimit, startIndex);
   else
     Interpret(cpu, *callee, startIndex, cycleLimit);
-  // Every nested run puts current back as it found it, so current is still
-  // the callee here: read from the record rather than kept across the run.
+
+  // Read back rather than kept across the run: every nested call has ended
+  // and every nested run put current back, so this call is the innermost
+  // open one and current is still the callee.
+  const uint32_t slot = frames.InnermostCall();
+  const Runtime::Frame frame = frames.CallAt(slot).frame;
   if (cpu.resumeBlock) [[unlikely]]
     RecordResumePoint(state, cpu, *state.current);
-  state.current = caller;
+  state.current = frame.entry;
   --state.depth;
 
   // Each flag on its own: the callee has just stored them a byte at a time.
   const bool straight = !state.resumeEntry && !machine::Flag(cpu.delaySlot) &&
-                        !machine::Flag(cpu.interruptPending) && cpu.cycles < cycleLimit && cpu.pc == returnPc;
+                        !machine::Flag(cpu.interruptPending) && cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
+  Runtime& after = *g_rt; // the same runtime, read again
   if (frames.Placed(slot)) [[unlikely]]
-    return EndPlacedCall(*rt, frames, slot, straight);
+    return EndPlacedCall(after, frames, slot, straight);
   // Never on the ring, so nothing cut it: a straight return leaves the
   // ring as it found it.
-  if (!straight || !ReturnValid(*rt, state, frame)) [[unlikely]] {
+  if (!straight || !ReturnValid(after, state, frame)) [[unlikely]] {
     LeaveFrame(frames, slot);
     return false;
   }
-  frames.EndCall(slot);
-  ++rt->nativeReturns;
+  frames.EndUnplacedCall(slot);
+  ++after.nativeReturns;
   return true;
 }
 

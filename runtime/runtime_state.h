@@ -176,24 +176,30 @@ struct Runtime {
     }
 
     // A native call begins with its frame (at most kMaxCallDepth at once);
-    // returns its slot. A frame that would drop the oldest one from a full
-    // ring is placed at once, with every open frame below it.
+    // returns its slot. A frame that might drop the oldest one from a full
+    // ring is placed at once, with every open frame below it (placing early
+    // changes nothing but the cost).
     uint32_t BeginCall(const Frame& frame) {
       const uint32_t slot = open_;
       calls_[slot].frame = frame;
       open_ = slot + 1;
-      if (count_ + (open_ - placed_) > kMaxFrames)
+      if (count_ + open_ > kMaxFrames)
         PlaceOpenCalls();
       return slot;
     }
     // Whether the call at slot has its frame on the ring.
     bool Placed(uint32_t slot) const { return slot < placed_; }
     const OpenCall& CallAt(uint32_t slot) const { return calls_[slot]; }
-    // The innermost open call, at slot, ends (every newer one has ended).
+    // The open call at slot ends; every newer one has ended, so it is the
+    // innermost.
     void EndCall(uint32_t slot) {
       open_ = slot;
       placed_ = std::min(placed_, slot);
     }
+    // The same for a call whose frame never went onto the ring.
+    void EndUnplacedCall(uint32_t slot) { open_ = slot; }
+    // The slot of the innermost open call.
+    uint32_t InnermostCall() const { return open_ - 1; }
     // Puts the frames of the open calls not yet on the ring onto it, oldest
     // first, each pushed and opened as at the start of its call.
     void PlaceOpenCalls() {

@@ -212,8 +212,9 @@ TEST_F(GuestCalls, FramesOfNestedCallsThatStayKeepTheirOrder) {
     EXPECT_EQ(inner.entry, looper);
     EXPECT_EQ(inner.blockIndex, 1u);
     EXPECT_EQ(inner.returnPc, program.Symbol("looper_back"));
-    if (c.framesBefore == vantor::kMaxFrames - 1)
+    if (c.framesBefore == vantor::kMaxFrames - 1) {
       EXPECT_EQ(frames.front().returnPc, 0x06008004u) << "the oldest frame went";
+    }
     EXPECT_EQ(Master().depth, 0u);
     EXPECT_EQ(Master().current, caller);
   }
