@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -119,7 +120,7 @@ struct Runtime {
   // The frames of native calls still running stand above the ring, in the
   // order the calls were made. Most calls come straight back, and then
   // their frame is never seen: only when one stays behind, when one more
-  // would push the oldest frame out, or when the dispatcher looks do they
+  // might push the oldest frame out, or when the dispatcher looks do they
   // go onto the ring (PlaceOpenCalls), oldest first, exactly as if each had
   // been pushed when its call began. Until then nothing can cut them.
   class FrameStack {
@@ -181,7 +182,9 @@ struct Runtime {
     // changes nothing but the cost).
     uint32_t BeginCall(const Frame& frame) {
       const uint32_t slot = open_;
-      calls_[slot].frame = frame;
+      // Stored whole (as the call reads it back soon after), so that the
+      // reads take the stored values instead of waiting for the stores.
+      std::memcpy(&calls_[slot].frame, &frame, sizeof frame);
       open_ = slot + 1;
       if (count_ + open_ > kMaxFrames)
         PlaceOpenCalls();
@@ -230,7 +233,7 @@ struct Runtime {
     std::array<uint16_t, 256> perKey_ = {};
     std::array<OpenCall, kMaxCallDepth> calls_;
     uint32_t open_ = 0;   // calls in progress
-    uint32_t placed_ = 0; // the oldest of them whose frames are on the ring
+    uint32_t placed_ = 0; // how many of them, oldest first, have their frames on the ring
   };
   // The callee a guest call to pc selected, reused while the code epoch is
   // the one it was selected at and no entry was added since (AddBlock forgets
