@@ -221,6 +221,9 @@ Choice PickUp(Runtime& rt, Runtime::CpuState& state, uint32_t pc) {
       return {resume, state.resumeIndex, false};
     }
   }
+  // Frames of native calls still running count too (none while the
+  // dispatcher runs at the top level).
+  state.frames.PlaceOpenCalls();
   if (!state.frames.MayReturnTo(pc))
     return {};
   for (size_t i = state.frames.size(); i-- > 0;) {

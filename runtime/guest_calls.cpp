@@ -48,7 +48,7 @@ bool IsCall(Op kind) { return machine::kOps[kind].flow == machine::OpFlow::kCall
 // cycles of translated code, so that both leave the same state: loops only
 // at block starts, the cycle limit tested at backward edges, calls through
 // Call, and a resume point where it stops at a block start.
-void Interpret(machine::SH2& cpu, const Entry& entry, uint32_t startIndex, uint64_t limit) {
+[[gnu::noinline]] void Interpret(machine::SH2& cpu, const Entry& entry, uint32_t startIndex, uint64_t limit) {
   const BlockList list = BlocksOf(entry);
   uint32_t current = startIndex < list.count ? startIndex : 0;
   const uint32_t base = cpu.pc - static_cast<uint32_t>(BlockAt(list, current).offset);
@@ -149,7 +149,44 @@ Entry* SelectCallee(Runtime& rt, Region& region, uint32_t offset, uint32_t& star
 }
 
 bool SameFrame(const Runtime::Frame& a, const Runtime::Frame& b) {
-  return a.entry == b.entry && a.blockIndex == b.blockIndex && a.returnPc == b.returnPc;
+  // Block index and return address as they lie side by side in memory, so
+  // that the two compare as one.
+  const auto place = [](const Runtime::Frame& f) { return uint64_t{f.returnPc} << 32 | f.blockIndex; };
+  return a.entry == b.entry && place(a) == place(b);
+}
+
+// The callee a guest call to pc runs natively, with its block to start at,
+// remembered in the hint; null when the call is not made natively.
+[[gnu::noinline]] Entry* SelectNativeCallee(Runtime& rt, Runtime::CalleeHint& hint, uint32_t pc,
+                                            uint32_t& startIndex) {
+  if (!rt.callsEnabled)
+    return nullptr;
+  uint32_t offset = 0;
+  const RegionIndex r = Route(pc, offset);
+  // BIOS code is never called natively: its stubs are the dispatcher's.
+  if (r != kRegionHigh && r != kRegionLow)
+    return nullptr;
+  bool rewrite = false;
+  Entry* callee = SelectCallee(rt, rt.regions[r], offset, startIndex, rewrite);
+  // A rewrite at the callee is the dispatcher's to run.
+  if (rewrite)
+    return nullptr;
+  if (!callee || !callee->native || callee->singleStep || callee->syncPoint) {
+    ++rt.callsNotMade;
+    return nullptr;
+  }
+  if (rt.codeTracking && !rt.verifyCode)
+    hint = {pc, startIndex, machine::g_codeEpoch, callee};
+  return callee;
+}
+
+// Where a run that stopped at the start of its block resumeBlock - 1
+// continues.
+void RecordResumePoint(Runtime::CpuState& state, machine::SH2& cpu, Entry& entry) {
+  state.resumeEntry = &entry;
+  state.resumeIndex = cpu.resumeBlock - 1;
+  state.resumePc = cpu.pc;
+  cpu.resumeBlock = 0;
 }
 
 // Run, for the processor's own call state.
@@ -163,12 +200,60 @@ inline void RunEntry(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, E
   else
     Interpret(cpu, entry, startIndex, cycleLimit);
   state.current = outer;
-  if (cpu.resumeBlock) {
-    state.resumeEntry = &entry;
-    state.resumeIndex = cpu.resumeBlock - 1;
-    state.resumePc = cpu.pc;
-    cpu.resumeBlock = 0;
-  }
+  if (cpu.resumeBlock) [[unlikely]]
+    RecordResumePoint(state, cpu, entry);
+}
+
+// FrameValid, answered from the return hint while it holds.
+inline bool ReturnValid(Runtime& rt, Runtime::CpuState& state, const Runtime::Frame& frame) {
+  Runtime::ReturnHint& hint = state.returnHints[(frame.returnPc >> 1) % Runtime::kReturnHints];
+  if (hint.epoch == machine::g_codeEpoch && SameFrame(hint.frame, frame)) [[likely]]
+    return true;
+  if (!FrameValid(rt, frame))
+    return false;
+  if (rt.codeTracking && !rt.verifyCode)
+    hint = {frame, machine::g_codeEpoch};
+  return true;
+}
+
+// A call that leaves no frame: without a block to return to, or made from
+// outside translated code. Its caller goes back to the dispatcher.
+[[gnu::noinline]] bool CallWithoutFrame(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, Entry& callee,
+                                        uint32_t startIndex, uint64_t cycleLimit) {
+  ++state.depth;
+  RunEntry(rt, state, cpu, callee, startIndex, cycleLimit);
+  --state.depth;
+  return false;
+}
+
+// The end of a call whose frame went onto the ring while it ran: the frame
+// counts only where the call put it, and it goes (with every newer one)
+// when the callee came straight back.
+[[gnu::noinline]] bool EndPlacedCall(Runtime& rt, Runtime::FrameStack& frames, uint32_t slot, bool straight) {
+  const Runtime::FrameStack::OpenCall call = frames.CallAt(slot);
+  frames.EndCall(slot);
+  // The frame is still in place when nothing cut the ring below it (or,
+  // after a cut, when the frame in its place is the same).
+  const bool inPlace = frames.size() >= call.pushed &&
+                       (frames.Untouched(call.pushed) || SameFrame(frames[call.pushed - 1], call.frame));
+  frames.Close(call.outer);
+  if (!straight || !inPlace || !FrameValid(rt, call.frame))
+    return false; // the frame stays
+  if (frames.size() == call.pushed)
+    frames.pop_back();
+  else
+    frames.resize(call.pushed - 1);
+  ++rt.nativeReturns;
+  return true;
+}
+
+// A call whose frame never went onto the ring and that did not come
+// straight back: the frame stays, with the open ones below it, so that the
+// dispatcher takes the caller up at its return address.
+[[gnu::noinline]] void LeaveFrame(Runtime::FrameStack& frames, uint32_t slot) {
+  frames.PlaceOpenCalls();
+  frames.Close(frames.CallAt(slot).outer);
+  frames.EndCall(slot);
 }
 
 } // namespace
@@ -178,70 +263,67 @@ void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint
 }
 
 bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
-  Runtime* rt = g_rt.get();
-  if (!rt || !rt->callsEnabled || cpu.interruptPending || cpu.cycles >= cycleLimit)
+  Runtime* const rt = g_rt.get();
+  // With native calls switched off no hint is ever kept, so the selection
+  // below tells.
+  if (!rt || cpu.interruptPending || cpu.cycles >= cycleLimit)
     return false;
-  Runtime::CpuState& state = rt->cpu[cpu.master ^ 1];
+  // (Chosen rather than indexed, so that the compiler keeps the address.)
+  Runtime::CpuState& state = cpu.master ? rt->cpu[0] : rt->cpu[1];
   if (state.depth >= kMaxCallDepth)
     return false;
   const uint32_t pc = cpu.pc;
   Runtime::CalleeHint& hint = state.hints[(pc >> 1) % Runtime::kCalleeHints];
   Entry* callee = hint.entry;
   uint32_t startIndex = hint.startIndex;
-  if (hint.pc != pc || hint.epoch != machine::g_codeEpoch) {
-    uint32_t offset = 0;
-    const RegionIndex r = Route(pc, offset);
-    // BIOS code is never called natively: its stubs are the dispatcher's.
-    if (r != kRegionHigh && r != kRegionLow)
+  if (hint.pc != pc || hint.epoch != machine::g_codeEpoch) [[unlikely]] {
+    callee = SelectNativeCallee(*rt, hint, pc, startIndex);
+    if (!callee)
       return false;
-    bool rewrite = false;
-    callee = SelectCallee(*rt, rt->regions[r], offset, startIndex, rewrite);
-    // A rewrite at the callee is the dispatcher's to run.
-    if (rewrite)
-      return false;
-    if (!callee || !callee->native || callee->singleStep || callee->syncPoint) {
-      ++rt->callsNotMade;
-      return false;
-    }
-    if (rt->codeTracking && !rt->verifyCode)
-      hint = {pc, startIndex, machine::g_codeEpoch, callee};
   }
-  if (returnBlockIndex < 0)
-    ++rt->callsWithoutReturnBlock;
-
   ++callee->runs;
   ++rt->nativeCalls;
-  if (returnBlockIndex < 0 || !state.current) {
-    ++state.depth;
-    RunEntry(*rt, state, cpu, *callee, startIndex, cycleLimit);
-    --state.depth;
-    return false;
+  Entry* const caller = state.current;
+  if (returnBlockIndex < 0 || !caller) [[unlikely]] {
+    if (returnBlockIndex < 0)
+      ++rt->callsWithoutReturnBlock;
+    return CallWithoutFrame(*rt, state, cpu, *callee, startIndex, cycleLimit);
   }
 
-  const Runtime::Frame frame{state.current, static_cast<uint32_t>(returnBlockIndex), returnPc};
   Runtime::FrameStack& frames = state.frames;
-  frames.push_back(frame); // drops the oldest frame of a full stack
-  const size_t pushed = frames.size();
-  const uint32_t outer = frames.Open();
+  frames.BeginCall({caller, static_cast<uint32_t>(returnBlockIndex), returnPc});
   ++state.depth;
-  RunEntry(*rt, state, cpu, *callee, startIndex, cycleLimit);
+  state.current = callee;
+  cpu.resumeBlock = 0;
+  if (rt->mode == kModeNative) [[likely]] // the selected callee has native code
+    callee->native(cpu, cycleLimit, startIndex);
+  else
+    Interpret(cpu, *callee, startIndex, cycleLimit);
+
+  // Read back rather than kept across the run: every nested call has ended
+  // and every nested run put current back, so this call is the innermost
+  // open one and current is still the callee.
+  const uint32_t slot = frames.InnermostCall();
+  const Runtime::Frame frame = frames.CallAt(slot).frame;
+  if (cpu.resumeBlock) [[unlikely]]
+    RecordResumePoint(state, cpu, *state.current);
+  state.current = frame.entry;
   --state.depth;
-  // The frame is still in place when nothing cut the stack below it (or,
-  // after a cut, when the frame in its place is the same).
-  const bool inPlace =
-      frames.size() >= pushed && (frames.Untouched(pushed) || SameFrame(frames[pushed - 1], frame));
-  frames.Close(outer);
 
   // Each flag on its own: the callee has just stored them a byte at a time.
-  const bool back = !state.resumeEntry && !machine::Flag(cpu.delaySlot) && !machine::Flag(cpu.interruptPending) &&
-                    cpu.cycles < cycleLimit && cpu.pc == returnPc && inPlace && FrameValid(*rt, frame);
-  if (!back)
-    return false; // the frame stays: the dispatcher takes the caller up at returnPc
-  if (frames.size() == pushed)
-    frames.pop_back();
-  else
-    frames.resize(pushed - 1);
-  ++rt->nativeReturns;
+  const bool straight = !state.resumeEntry && !machine::Flag(cpu.delaySlot) &&
+                        !machine::Flag(cpu.interruptPending) && cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
+  Runtime& after = *g_rt; // the same runtime, read again
+  if (frames.Placed(slot)) [[unlikely]]
+    return EndPlacedCall(after, frames, slot, straight);
+  // Never on the ring, so nothing cut it: a straight return leaves the
+  // ring as it found it.
+  if (!straight || !ReturnValid(after, state, frame)) [[unlikely]] {
+    LeaveFrame(frames, slot);
+    return false;
+  }
+  frames.EndUnplacedCall(slot);
+  ++after.nativeReturns;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -115,8 +116,24 @@ struct Runtime {
   // and the depth the stack was cut down to while a native call runs, so
   // that the call sees without reading it back that its frame is in place.
   // The ring is allocated at the first push.
+  //
+  // The frames of native calls still running stand above the ring, in the
+  // order the calls were made. Most calls come straight back, and then
+  // their frame is never seen: only when one stays behind, when one more
+  // might push the oldest frame out, or when the dispatcher looks do they
+  // go onto the ring (PlaceOpenCalls), oldest first, exactly as if each had
+  // been pushed when its call began. Until then nothing can cut them.
   class FrameStack {
   public:
+    // A native call in progress: its frame, and where it stands on the
+    // ring once placed (the size right after its push, and the low water
+    // mark to restore when the call ends).
+    struct OpenCall {
+      Frame frame;
+      uint32_t pushed = 0;
+      uint32_t outer = 0;
+    };
+
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }
     size_t capacity() const { return ring_ ? kMaxFrames : 0; }
@@ -156,6 +173,45 @@ struct Runtime {
       ring_.reset();
       first_ = count_ = lowWater_ = 0;
       perKey_.fill(0);
+      open_ = placed_ = 0;
+    }
+
+    // A native call begins with its frame (at most kMaxCallDepth at once);
+    // returns its slot. A frame that might drop the oldest one from a full
+    // ring is placed at once, with every open frame below it (placing early
+    // changes nothing but the cost).
+    uint32_t BeginCall(const Frame& frame) {
+      const uint32_t slot = open_;
+      // Stored whole (as the call reads it back soon after), so that the
+      // reads take the stored values instead of waiting for the stores.
+      std::memcpy(&calls_[slot].frame, &frame, sizeof frame);
+      open_ = slot + 1;
+      if (count_ + open_ > kMaxFrames)
+        PlaceOpenCalls();
+      return slot;
+    }
+    // Whether the call at slot has its frame on the ring.
+    bool Placed(uint32_t slot) const { return slot < placed_; }
+    const OpenCall& CallAt(uint32_t slot) const { return calls_[slot]; }
+    // The open call at slot ends; every newer one has ended, so it is the
+    // innermost.
+    void EndCall(uint32_t slot) {
+      open_ = slot;
+      placed_ = std::min(placed_, slot);
+    }
+    // The same for a call whose frame never went onto the ring.
+    void EndUnplacedCall(uint32_t slot) { open_ = slot; }
+    // The slot of the innermost open call.
+    uint32_t InnermostCall() const { return open_ - 1; }
+    // Puts the frames of the open calls not yet on the ring onto it, oldest
+    // first, each pushed and opened as at the start of its call.
+    void PlaceOpenCalls() {
+      for (; placed_ < open_; ++placed_) {
+        OpenCall& call = calls_[placed_];
+        push_back(call.frame);
+        call.pushed = count_;
+        call.outer = Open();
+      }
     }
 
     // A native call's view of the stack, bracketing its callee's run: Open
@@ -175,6 +231,9 @@ struct Runtime {
     uint32_t first_ = 0, count_ = 0;
     uint32_t lowWater_ = 0; // the fewest frames since the innermost Open
     std::array<uint16_t, 256> perKey_ = {};
+    std::array<OpenCall, kMaxCallDepth> calls_;
+    uint32_t open_ = 0;   // calls in progress
+    uint32_t placed_ = 0; // how many of them, oldest first, have their frames on the ring
   };
   // The callee a guest call to pc selected, reused while the code epoch is
   // the one it was selected at and no entry was added since (AddBlock forgets
@@ -188,9 +247,19 @@ struct Runtime {
     Entry* entry = nullptr;
   };
   static constexpr uint32_t kCalleeHints = 64; // per processor, by pc
+  // A frame FrameValid found good while verdicts are cached: it stays good
+  // (its verdict cached, nothing compared or counted) until the code epoch
+  // moves, so a call's straight return checks it again without working out
+  // where its code lies.
+  struct ReturnHint {
+    Frame frame;
+    uint64_t epoch = 0; // below every code epoch: no hint
+  };
+  static constexpr uint32_t kReturnHints = 64; // per processor, by return address
   // Per-processor call and resume state; index 0 = master, 1 = slave.
   struct CpuState {
     std::array<CalleeHint, kCalleeHints> hints;
+    std::array<ReturnHint, kReturnHints> returnHints;
     FrameStack frames;
     Entry* resumeEntry = nullptr;
     uint32_t resumeIndex = 0;

@@ -161,6 +161,65 @@ TEST_F(GuestCalls, AFullFrameStackDropsItsOldestFrame) {
   EXPECT_EQ(Master().frames.back().returnPc, 0x06009000u);
 }
 
+// A straight return checks the caller's code again once code was written:
+// the second call comes back to a caller whose code changed in between.
+TEST_F(GuestCalls, AStraightReturnToChangedCodeLeavesTheFrame) {
+  Runtime& rt = Attach();
+  Entry* caller = Translated(program.Symbol("caller"));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    SH2& cpu = At("leaf");
+    cpu.pr = program.Symbol("caller_back");
+    Master().current = caller;
+    EXPECT_EQ(vantor::Call(cpu, cpu.cycles + 1000, 1, program.Symbol("caller_back")), pass == 0);
+    EXPECT_EQ(cpu.pc, program.Symbol("caller_back"));
+    EXPECT_EQ(Master().frames.size(), pass == 0 ? 0u : 1u);
+    cpu.Write16(program.Symbol("caller_back"), 0x6013); // mov r1,r0
+  }
+  EXPECT_EQ(rt.nativeReturns, 1u);
+}
+
+// A call that stays behind inside another native call: both frames stay,
+// the outer call's below the inner one's, as if each had been pushed when
+// its call began; onto a full stack the two push out the two oldest frames.
+TEST_F(GuestCalls, FramesOfNestedCallsThatStayKeepTheirOrder) {
+  struct Case {
+    const char* name;
+    uint32_t framesBefore;
+  };
+  const Case cases[] = {{"empty stack", 0}, {"one below full", vantor::kMaxFrames - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime& rt = Attach();
+    SH2& cpu = At("looper");
+    Entry* caller = Translated(program.Symbol("caller"));
+    Entry* looper = Translated(program.Symbol("looper"));
+    for (uint32_t i = 0; i < c.framesBefore; ++i)
+      Master().frames.push_back({caller, 1, 0x06008000 + 4 * i});
+    Master().current = caller;
+    // looper calls spin natively, which runs out of time in its loop.
+    EXPECT_FALSE(vantor::Call(cpu, 100, 1, program.Symbol("caller_back")));
+    EXPECT_EQ(rt.nativeCalls, 2u);
+    EXPECT_EQ(rt.nativeReturns, 0u);
+    EXPECT_EQ(cpu.pc, program.Symbol("spin_loop"));
+    const Runtime::FrameStack& frames = Master().frames;
+    const size_t expected = std::min<size_t>(c.framesBefore + 2, vantor::kMaxFrames);
+    ASSERT_EQ(frames.size(), expected);
+    const Runtime::Frame& outer = frames[expected - 2];
+    const Runtime::Frame& inner = frames[expected - 1];
+    EXPECT_EQ(outer.entry, caller);
+    EXPECT_EQ(outer.returnPc, program.Symbol("caller_back"));
+    EXPECT_EQ(inner.entry, looper);
+    EXPECT_EQ(inner.blockIndex, 1u);
+    EXPECT_EQ(inner.returnPc, program.Symbol("looper_back"));
+    if (c.framesBefore == vantor::kMaxFrames - 1) {
+      EXPECT_EQ(frames.front().returnPc, 0x06008004u) << "the oldest frame went";
+    }
+    EXPECT_EQ(Master().depth, 0u);
+    EXPECT_EQ(Master().current, caller);
+  }
+}
+
 // Frames pushed long past a full stack: the oldest keep dropping out in
 // order, a dropped frame is never taken up, and one still held is found
 // among frames whose return addresses share its low bits.
