@@ -230,8 +230,9 @@ public:
   void Attenuate(Slot& slot);
   void Mix(int sample, uint8_t level, uint8_t pan);
   void Finish();
+  void Output(const Slot& last, uint32_t k);
 
-  // slots.cpp: the slot pipeline stages
+  // slot_stages.h (inline) and slots.cpp (Trigger): the slot pipeline stages
   bool Trigger(Slot& slot);
   void Pitch(Slot& slot);
   void Advance(Slot& slot);
@@ -259,6 +260,10 @@ public:
       EffectStep();
   }
   void EffectStep();
+  // Four steps from a step number that is a multiple of 4, with the sample
+  // fetches of `fetched` (stage 2) in their places after the first and the
+  // third.
+  void EffectsAround(Slot& fetched);
   void SendMix(const Slot& slot);
   void DecodeDspProgram();
 
@@ -309,6 +314,10 @@ public:
   // A DMA is running: a 0x416 write from its own transfer starts no second
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
+  // Run every stage and DSP step one at a time in the written order, never
+  // the grouped schedule: the reference the tests compare against. Host
+  // state, not saved.
+  uint8_t oneAtATime = 0;
   SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
   // dsp.MPRO decoded step by step: host state, made again whenever a word of
   // MPRO changes (a register write, a reset, a state load).

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "sound/chip.h"
+#include "sound/slot_stages.h"
 
 namespace vantor::sound {
 
@@ -22,20 +23,65 @@ uint16_t LoadWord(const uint8_t* ram, uint32_t byte) { return static_cast<uint16
 // 512 KiB of bytes exist: reads beyond return a zero word, writes are dropped.
 constexpr uint32_t kLastByte = 0x7FFFF;
 
-void CompleteWrite(Dsp& d) {
-  const uint32_t byte = 2 * d.address;
+// The registers a step reads and writes besides the arrays, taken out of the
+// record into a local for a run of steps so that they stay in host
+// registers between steps instead of going through memory.
+struct DspRegs {
+  int32_t inputs;
+  uint32_t acc;
+  uint16_t frc;
+  uint16_t adrs;
+  uint32_t y;
+  uint16_t mdec;
+  uint8_t readPending;
+  uint8_t readNofl;
+  uint8_t writePending;
+  uint16_t writeValue;
+  uint32_t memValue;
+  uint32_t address;
+};
+
+// Each register of the record with its local copy, for `move` to copy one
+// way or the other.
+template <typename Move> void EachReg(Dsp& d, DspRegs& r, Move move) {
+  move(d.INPUTS, r.inputs);
+  move(d.ACC, r.acc);
+  move(d.FRC, r.frc);
+  move(d.ADRS, r.adrs);
+  move(d.Y, r.y);
+  move(d.MDEC_CT, r.mdec);
+  move(d.readPending, r.readPending);
+  move(d.readNofl, r.readNofl);
+  move(d.writePending, r.writePending);
+  move(d.writeValue, r.writeValue);
+  move(d.memValue, r.memValue);
+  move(d.address, r.address);
+}
+
+DspRegs LoadRegs(Dsp& d) {
+  DspRegs r;
+  EachReg(d, r, [](const auto& field, auto& local) { local = field; });
+  return r;
+}
+
+void StoreRegs(Dsp& d, DspRegs& r) {
+  EachReg(d, r, [](auto& field, const auto& local) { field = local; });
+}
+
+void CompleteWrite(const Dsp& d, DspRegs& r) {
+  const uint32_t byte = 2 * r.address;
   if (byte <= kLastByte) {
-    d.soundRam[byte] = static_cast<uint8_t>(d.writeValue >> 8);
-    d.soundRam[byte + 1] = static_cast<uint8_t>(d.writeValue);
+    d.soundRam[byte] = static_cast<uint8_t>(r.writeValue >> 8);
+    d.soundRam[byte + 1] = static_cast<uint8_t>(r.writeValue);
   }
-  d.writePending = 0;
+  r.writePending = 0;
 }
 
 // One step as the decoded word asks. The fields are read from the step as
 // they are needed: copying them all out first costs more than the step.
-void RunStep(Dsp& d, const DspStep& st) {
+[[gnu::always_inline]] inline void RunStep(Dsp& d, DspRegs& r, const DspStep& st) {
   const uint32_t f = st.flags;
-  int32_t inputs = d.INPUTS;
+  int32_t inputs = r.inputs;
   switch (st.input) {
   case DspStep::kMems: inputs = d.MEMS[st.inputIndex]; break;
   case DspStep::kMixs:
@@ -44,24 +90,24 @@ void RunStep(Dsp& d, const DspStep& st) {
   case DspStep::kExts: inputs = d.EXTS[st.inputIndex] * 256; break;
   default: break;
   }
-  d.INPUTS = inputs;
+  r.inputs = inputs;
 
-  const uint16_t mdec = d.MDEC_CT;
+  const uint16_t mdec = r.mdec;
   const int32_t T = d.TEMP[(st.TRA + mdec) & 127];
   const int32_t X = (f & DspStep::kXSEL) ? inputs : T;
 
   uint32_t y = 0;
   switch (st.YSEL) {
-  case 0: y = d.FRC & 0x1FFF; break;
+  case 0: y = r.frc & 0x1FFF; break;
   case 1: y = d.COEF[st.COEF] & 0x1FFF; break;
-  case 2: y = (d.Y >> 11) & 0x1FFF; break;
-  default: y = (d.Y & 0xFFFF) >> 4; break;
+  case 2: y = (r.y >> 11) & 0x1FFF; break;
+  default: y = (r.y & 0xFFFF) >> 4; break;
   }
   const int32_t Y = SignExtend(y, 13);
   if (f & DspStep::kYRL)
-    d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
+    r.y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
-  const uint32_t acc = d.ACC;
+  const uint32_t acc = r.acc;
   int32_t S = SignExtend(acc, 26);
   if (st.SHIFT == 1 || st.SHIFT == 2)
     S *= 2;
@@ -71,7 +117,7 @@ void RunStep(Dsp& d, const DspStep& st) {
     S = SignExtend(static_cast<uint32_t>(S), 24);
 
   if (f & DspStep::kFRCL)
-    d.FRC = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
+    r.frc = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
 
   int64_t B = 0;
   if (!(f & DspStep::kZERO)) {
@@ -79,42 +125,62 @@ void RunStep(Dsp& d, const DspStep& st) {
     if (f & DspStep::kNEGB)
       B = -B;
   }
-  d.ACC = static_cast<uint32_t>(B + ((static_cast<int64_t>(X) * Y) >> 12)) & 0x3FFFFFF;
+  r.acc = static_cast<uint32_t>(B + ((static_cast<int64_t>(X) * Y) >> 12)) & 0x3FFFFFF;
 
   if (f & DspStep::kEWT)
     d.EFREG[st.EWA] = static_cast<int16_t>(S >> 8);
   if (f & DspStep::kTWT)
     d.TEMP[(st.TWA + mdec) & 127] = S;
   if (f & DspStep::kIWT)
-    d.MEMS[st.IWA] = SignExtend(d.memValue, 24);
+    d.MEMS[st.IWA] = SignExtend(r.memValue, 24);
 
   // The access issued by the previous step completes now.
-  if (d.readPending) {
-    const uint32_t byte = 2 * d.address;
+  if (r.readPending) {
+    const uint32_t byte = 2 * r.address;
     const uint16_t w = byte <= kLastByte ? LoadWord(d.soundRam, byte) : 0;
-    d.memValue = d.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
-    d.readPending = d.readNofl = 0;
-  } else if (d.writePending) {
-    CompleteWrite(d);
+    r.memValue = r.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
+    r.readPending = r.readNofl = 0;
+  } else if (r.writePending) {
+    CompleteWrite(d, r);
   }
 
   uint16_t a = static_cast<uint16_t>(d.MADRS[st.MASA] + st.NXADR);
   if (f & DspStep::kADREB)
-    a = static_cast<uint16_t>(a + SignExtend(d.ADRS, 12));
+    a = static_cast<uint16_t>(a + SignExtend(r.adrs, 12));
   if (!(f & DspStep::kTABLE))
     a = static_cast<uint16_t>((a + mdec) & d.rblMask);
-  d.address = (a + d.rbpBase) & 0x7FFFF;
+  r.address = (a + d.rbpBase) & 0x7FFFF;
 
   if (f & DspStep::kMRD) {
-    d.readPending = 1;
-    d.readNofl = (f & DspStep::kNOFL) != 0;
+    r.readPending = 1;
+    r.readNofl = (f & DspStep::kNOFL) != 0;
   }
   if (f & DspStep::kMWT) {
-    d.writePending = 1;
-    d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
+    r.writePending = 1;
+    r.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
   }
   if (f & DspStep::kADRL)
-    d.ADRS = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+    r.adrs = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+}
+
+// Step `current` of the program, or an idle step past its end that only
+// finishes an outstanding write. The step counter is the caller's.
+[[gnu::always_inline]] inline void RunOrIdle(Dsp& d, DspRegs& r, const DspStep* steps, uint8_t current) {
+  if (current >= d.length) {
+    if (r.writePending)
+      CompleteWrite(d, r);
+  } else {
+    RunStep(d, r, steps[current]);
+  }
+}
+
+// After step 127: the next sample's first step, MIXS bank and ring buffer
+// position.
+void TurnSample(Dsp& d, DspRegs& r) {
+  d.step = 0;
+  d.freshMask = 0xFFFF;
+  d.bank ^= 16;
+  --r.mdec;
 }
 
 } // namespace
@@ -191,21 +257,40 @@ void Dsp::UpdateProgramLength(uint8_t written) {
 
 void Chip::EffectStep() {
   Dsp& d = dsp;
+  DspRegs r = LoadRegs(d);
   const uint8_t current = d.step;
-  if (current >= d.length) {
-    if (d.writePending)
-      CompleteWrite(d);
-  } else {
-    RunStep(d, dspSteps[current]);
-  }
-  if (current == 127) {
-    d.step = 0;
-    d.freshMask = 0xFFFF;
-    d.bank ^= 16;
-    --d.MDEC_CT;
-  } else {
+  RunOrIdle(d, r, dspSteps.data(), current);
+  if (current == 127)
+    TurnSample(d, r);
+  else
     d.step = static_cast<uint8_t>(current + 1);
+  StoreRegs(d, r);
+}
+
+void Chip::EffectsAround(Slot& s) {
+  Dsp& d = dsp;
+  const uint8_t first = d.step;
+  // Four idle steps with no write to finish, short of the sample's turn,
+  // change nothing but the counter.
+  if (first >= d.length && !d.writePending && first != 124) {
+    FetchFirst(s);
+    Fetch(s);
+    d.step = static_cast<uint8_t>(first + 4);
+    return;
   }
+  const DspStep* const steps = dspSteps.data();
+  DspRegs r = LoadRegs(d);
+  RunOrIdle(d, r, steps, first);
+  FetchFirst(s);
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 1));
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 2));
+  Fetch(s);
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 3));
+  if (first == 124)
+    TurnSample(d, r);
+  else
+    d.step = static_cast<uint8_t>(first + 4);
+  StoreRegs(d, r);
 }
 
 void Chip::DecodeDspProgram() {

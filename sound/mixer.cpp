@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "sound/chip.h"
+#include "sound/slot_stages.h"
 
 namespace vantor::sound {
 
@@ -85,7 +86,8 @@ void Chip::Attenuate(Slot& s) {
 }
 
 void Chip::Mix(int sample, uint8_t level, uint8_t pan) {
-  if (level == 0)
+  // A silent sample adds nothing to either side.
+  if (level == 0 || sample == 0)
     return;
   int32_t v = (sample * 16384) >> (7 - level);
   int32_t a = 0;
@@ -142,29 +144,7 @@ void Chip::Finish() {
     WriteSoundLog(*this, cdLeft, cdRight);
 }
 
-void Chip::Step(uint32_t i) {
-  const uint32_t k = (i - 6) & 31; // the slot in its last stage
-  Slot& last = slots[k];
-  Slot& s1 = slots[(i - 1) & 31];
-  Slot& s2 = slots[(i - 2) & 31];
-
-  if (!last.STWINH)
-    stack[(stackPosition - 6) & 63] = static_cast<uint16_t>(last.output);
-  Effects();
-  SendMix(last);
-  ReadModulation(s1, false);
-  FetchFirst(s2);
-  Effects();
-  ReadModulation(s1, true);
-  Effects();
-  Pitch(slots[i & 31]);
-  Advance(s1);
-  Fetch(s2);
-  Envelope(slots[(i - 3) & 31]);
-  Level(slots[(i - 4) & 31]);
-  Attenuate(slots[(i - 5) & 31]);
-  Effects();
-
+void Chip::Output(const Slot& last, uint32_t k) {
   Mix(last.output, last.DISDL, last.DIPAN);
   if (k < 16) {
     Mix(dsp.EFREG[k], last.EFSDL, last.EFPAN);
@@ -182,6 +162,47 @@ void Chip::Step(uint32_t i) {
   } else if (k == 31) {
     Finish();
   }
+}
+
+void Chip::Step(uint32_t i) {
+  const uint32_t k = (i - 6) & 31; // the slot in its last stage
+  Slot& last = slots[k];
+  Slot& s1 = slots[(i - 1) & 31];
+  Slot& s2 = slots[(i - 2) & 31];
+
+  if (!last.STWINH)
+    stack[(stackPosition - 6) & 63] = static_cast<uint16_t>(last.output);
+  if (oneAtATime || (dsp.step & 3) != 0) {
+    Effects();
+    SendMix(last);
+    ReadModulation(s1, false);
+    FetchFirst(s2);
+    Effects();
+    ReadModulation(s1, true);
+    Effects();
+    Pitch(slots[i & 31]);
+    Advance(s1);
+    Fetch(s2);
+    Envelope(slots[(i - 3) & 31]);
+    Level(slots[(i - 4) & 31]);
+    Attenuate(slots[(i - 5) & 31]);
+    Effects();
+  } else {
+    // The DSP steps come in fours here, with step 127 the last of a four, so
+    // the stages that share nothing with the DSP run first; only the sample
+    // fetches, which read memory the DSP may write, keep their places
+    // between its steps.
+    SendMix(last);
+    ReadModulation(s1, false);
+    ReadModulation(s1, true);
+    Pitch(slots[i & 31]);
+    Advance(s1);
+    Envelope(slots[(i - 3) & 31]);
+    Level(slots[(i - 4) & 31]);
+    Attenuate(slots[(i - 5) & 31]);
+    EffectsAround(s2);
+  }
+  Output(last, k);
   stackPosition = (stackPosition + 1) & 63;
   if (i == 31)
     SampleEnd();
