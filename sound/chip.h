@@ -224,7 +224,8 @@ public:
   void Reset();
   void Serialize(Archive& archive);
 
-  // mixer.cpp: the step schedule, the mixer and the finished sample
+  // mixer.cpp: the step schedule and the finished sample; Level, Attenuate
+  // and Mix in slot_stages.h
   void Step(uint32_t index);
   void Level(Slot& slot);
   void Attenuate(Slot& slot);
@@ -250,7 +251,8 @@ public:
   void SignalMainCpu();
   void ExecuteDMA();
 
-  // dsp.cpp: one effect step and the send mix input; the decoded program.
+  // dsp.cpp: one effect step or four, and the decoded program; the send mix
+  // input (slot_stages.h).
   // A step past the program's end with no write to finish and no sample to
   // turn only moves on, here, without a call.
   void Effects() {
@@ -264,6 +266,10 @@ public:
   // fetches of `fetched` (stage 2) in their places after the first and the
   // third.
   void EffectsAround(Slot& fetched);
+  // Whether the four steps from here are all past the program's end with no
+  // write to finish and no sample to turn, so that they only move the
+  // counter on.
+  bool EffectsIdle() const { return dsp.step >= dsp.length && !dsp.writePending && dsp.step != 124; }
   void SendMix(const Slot& slot);
   void DecodeDspProgram();
 

@@ -1,6 +1,7 @@
 // The effect DSP: program upload and its decoding, one microprogram step per
-// call (128 per sample), its delay memory in sound RAM, and the slots' send
-// mix into it.
+// call (128 per sample) or four around a slot's sample fetches, and its
+// delay memory in sound RAM. The slots' send mix into it is inline in
+// slot_stages.h.
 
 #include <algorithm>
 #include <bit>
@@ -270,14 +271,6 @@ void Chip::EffectStep() {
 void Chip::EffectsAround(Slot& s) {
   Dsp& d = dsp;
   const uint8_t first = d.step;
-  // Four idle steps with no write to finish, short of the sample's turn,
-  // change nothing but the counter.
-  if (first >= d.length && !d.writePending && first != 124) {
-    FetchFirst(s);
-    Fetch(s);
-    d.step = static_cast<uint8_t>(first + 4);
-    return;
-  }
   const DspStep* const steps = dspSteps.data();
   DspRegs r = LoadRegs(d);
   RunOrIdle(d, r, steps, first);
@@ -296,20 +289,6 @@ void Chip::EffectsAround(Slot& s) {
 void Chip::DecodeDspProgram() {
   for (uint32_t k = 0; k < 128; ++k)
     dspSteps[k] = DecodeDspStep(dsp.MPRO[k]);
-}
-
-void Chip::SendMix(const Slot& s) {
-  Dsp& d = dsp;
-  const uint32_t i = d.bank | s.ISEL;
-  const uint16_t bit = static_cast<uint16_t>(1u << s.ISEL);
-  const bool fresh = d.freshMask & bit;
-  d.freshMask &= static_cast<uint16_t>(~bit);
-  if (s.IMXL != 0) {
-    const int32_t v = (s.output * 16) >> (7 - s.IMXL);
-    d.MIXS[i] = fresh ? v : d.MIXS[i] + v;
-  } else if (fresh) {
-    d.MIXS[i] = 0;
-  }
 }
 
 } // namespace vantor::sound

@@ -69,44 +69,6 @@ void WriteSoundLog(const Chip& c, int16_t cdLeft, int16_t cdRight) {
 
 } // namespace
 
-void Chip::Level(Slot& s) {
-  if (s.SSCTL != 0 || s.playing)
-    s.totalLevel = std::min<int32_t>(1023, s.egOut + s.alfo + 4 * s.TL);
-}
-
-void Chip::Attenuate(Slot& s) {
-  if (s.SSCTL == 0 && !s.playing) {
-    s.output = s.egOut <= 959 ? static_cast<int16_t>(s.xorValue) : 0;
-    return;
-  }
-  if (!s.SDIR) {
-    const int32_t level = s.totalLevel;
-    s.output = static_cast<int16_t>((s.output * (127 - (level & 63))) >> (7 + (level >> 6)));
-  }
-}
-
-void Chip::Mix(int sample, uint8_t level, uint8_t pan) {
-  // A silent sample adds nothing to either side.
-  if (level == 0 || sample == 0)
-    return;
-  int32_t v = (sample * 16384) >> (7 - level);
-  int32_t a = 0;
-  if ((pan & 15) != 15) {
-    a = v >> ((pan & 15) >> 1);
-    if (pan & 1)
-      a -= a >> 2;
-  }
-  a >>= 14;
-  v >>= 14;
-  if (pan & 16) {
-    mixLeft += v;
-    mixRight += a;
-  } else {
-    mixLeft += a;
-    mixRight += v;
-  }
-}
-
 void Chip::Finish() {
   int32_t left = MasterVolume(mixLeft, MVOL);
   int32_t right = MasterVolume(mixRight, MVOL);
@@ -144,7 +106,7 @@ void Chip::Finish() {
     WriteSoundLog(*this, cdLeft, cdRight);
 }
 
-void Chip::Output(const Slot& last, uint32_t k) {
+[[gnu::always_inline]] inline void Chip::Output(const Slot& last, uint32_t k) {
   Mix(last.output, last.DISDL, last.DIPAN);
   if (k < 16) {
     Mix(dsp.EFREG[k], last.EFSDL, last.EFPAN);
@@ -200,7 +162,13 @@ void Chip::Step(uint32_t i) {
     Envelope(slots[(i - 3) & 31]);
     Level(slots[(i - 4) & 31]);
     Attenuate(slots[(i - 5) & 31]);
-    EffectsAround(s2);
+    if (EffectsIdle()) {
+      FetchFirst(s2);
+      Fetch(s2);
+      dsp.step = static_cast<uint8_t>(dsp.step + 4);
+    } else {
+      EffectsAround(s2);
+    }
   }
   Output(last, k);
   stackPosition = (stackPosition + 1) & 63;

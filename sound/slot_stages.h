@@ -1,6 +1,7 @@
 #pragma once
-// The slot pipeline stages 0-3 (pitch, sample position, sample fetch,
-// interpolation with the envelope and the LFO), inline: the step schedule
+// The slot pipeline stages: 0-3 (pitch, sample position, sample fetch,
+// interpolation with the envelope and the LFO), 4 and 5 (level and
+// attenuation), and of stage 6 the DSP send and the mixer; inline: the step schedule
 // runs them 1,411,200 times per second of machine time.
 
 #include <algorithm>
@@ -156,7 +157,7 @@ inline void Chip::Fetch(Slot& s) {
   }
 }
 
-inline void Chip::Envelope(Slot& s) {
+[[gnu::always_inline]] inline void Chip::Envelope(Slot& s) {
   if (s.SSCTL == 0 && interpolation) {
     const int32_t fraction = static_cast<int32_t>((Fraction(s) + 2 * static_cast<uint32_t>(s.modulation)) & 63);
     s.output = static_cast<int16_t>(s.sampleA + ((fraction * (s.sampleB - s.sampleA)) >> 6));
@@ -226,6 +227,60 @@ inline void Chip::Envelope(Slot& s) {
 
   if (previousOut > 959 && !s.envBypass)
     s.playing = s.reverse = s.loopReached = 0;
+}
+
+// Stage 6b: the slot's send into the DSP's MIXS bank being filled.
+inline void Chip::SendMix(const Slot& s) {
+  Dsp& d = dsp;
+  const uint32_t i = d.bank | s.ISEL;
+  const uint16_t bit = static_cast<uint16_t>(1u << s.ISEL);
+  const bool fresh = d.freshMask & bit;
+  d.freshMask &= static_cast<uint16_t>(~bit);
+  if (s.IMXL != 0) {
+    const int32_t v = (s.output * 16) >> (7 - s.IMXL);
+    d.MIXS[i] = fresh ? v : d.MIXS[i] + v;
+  } else if (fresh) {
+    d.MIXS[i] = 0;
+  }
+}
+
+// Stages 4 and 5, and the mixer of stage 6.
+[[gnu::always_inline]] inline void Chip::Level(Slot& s) {
+  if (s.SSCTL != 0 || s.playing)
+    s.totalLevel = std::min<int32_t>(1023, s.egOut + s.alfo + 4 * s.TL);
+}
+
+[[gnu::always_inline]] inline void Chip::Attenuate(Slot& s) {
+  if (s.SSCTL == 0 && !s.playing) {
+    s.output = s.egOut <= 959 ? static_cast<int16_t>(s.xorValue) : 0;
+    return;
+  }
+  if (!s.SDIR) {
+    const int32_t level = s.totalLevel;
+    s.output = static_cast<int16_t>((s.output * (127 - (level & 63))) >> (7 + (level >> 6)));
+  }
+}
+
+[[gnu::always_inline]] inline void Chip::Mix(int sample, uint8_t level, uint8_t pan) {
+  // A silent sample adds nothing to either side.
+  if (level == 0 || sample == 0)
+    return;
+  int32_t v = (sample * 16384) >> (7 - level);
+  int32_t a = 0;
+  if ((pan & 15) != 15) {
+    a = v >> ((pan & 15) >> 1);
+    if (pan & 1)
+      a -= a >> 2;
+  }
+  a >>= 14;
+  v >>= 14;
+  if (pan & 16) {
+    mixLeft += v;
+    mixRight += a;
+  } else {
+    mixLeft += a;
+    mixRight += v;
+  }
 }
 
 } // namespace vantor::sound
