@@ -24,20 +24,17 @@ uint16_t LoadWord(const uint8_t* ram, uint32_t byte) { return static_cast<uint16
 // 512 KiB of bytes exist: reads beyond return a zero word, writes are dropped.
 constexpr uint32_t kLastByte = 0x7FFFF;
 
-// The registers a step reads and writes besides the arrays, taken out of the
+// The registers that nearly every step reads and writes, taken out of the
 // record into a local for a run of steps so that they stay in host
-// registers between steps instead of going through memory.
+// registers between steps instead of going through memory. The rarely used
+// ones (FRC, Y, ADRS, the NOFL of a read, the value to write) stay in the
+// record, which keeps the locals few enough for the host's registers.
 struct DspRegs {
   int32_t inputs;
   uint32_t acc;
-  uint16_t frc;
-  uint16_t adrs;
-  uint32_t y;
   uint16_t mdec;
   uint8_t readPending;
-  uint8_t readNofl;
   uint8_t writePending;
-  uint16_t writeValue;
   uint32_t memValue;
   uint32_t address;
 };
@@ -47,14 +44,9 @@ struct DspRegs {
 template <typename Move> void EachReg(Dsp& d, DspRegs& r, Move move) {
   move(d.INPUTS, r.inputs);
   move(d.ACC, r.acc);
-  move(d.FRC, r.frc);
-  move(d.ADRS, r.adrs);
-  move(d.Y, r.y);
   move(d.MDEC_CT, r.mdec);
   move(d.readPending, r.readPending);
-  move(d.readNofl, r.readNofl);
   move(d.writePending, r.writePending);
-  move(d.writeValue, r.writeValue);
   move(d.memValue, r.memValue);
   move(d.address, r.address);
 }
@@ -69,11 +61,11 @@ void StoreRegs(Dsp& d, DspRegs& r) {
   EachReg(d, r, [](auto& field, const auto& local) { field = local; });
 }
 
-void CompleteWrite(const Dsp& d, DspRegs& r) {
+void CompleteWrite(Dsp& d, DspRegs& r) {
   const uint32_t byte = 2 * r.address;
   if (byte <= kLastByte) {
-    d.soundRam[byte] = static_cast<uint8_t>(r.writeValue >> 8);
-    d.soundRam[byte + 1] = static_cast<uint8_t>(r.writeValue);
+    d.soundRam[byte] = static_cast<uint8_t>(d.writeValue >> 8);
+    d.soundRam[byte + 1] = static_cast<uint8_t>(d.writeValue);
   }
   r.writePending = 0;
 }
@@ -99,14 +91,14 @@ void CompleteWrite(const Dsp& d, DspRegs& r) {
 
   uint32_t y = 0;
   switch (st.YSEL) {
-  case 0: y = r.frc & 0x1FFF; break;
+  case 0: y = d.FRC & 0x1FFF; break;
   case 1: y = d.COEF[st.COEF] & 0x1FFF; break;
-  case 2: y = (r.y >> 11) & 0x1FFF; break;
-  default: y = (r.y & 0xFFFF) >> 4; break;
+  case 2: y = (d.Y >> 11) & 0x1FFF; break;
+  default: y = (d.Y & 0xFFFF) >> 4; break;
   }
   const int32_t Y = SignExtend(y, 13);
   if (f & DspStep::kYRL)
-    r.y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
+    d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
   const uint32_t acc = r.acc;
   int32_t S = SignExtend(acc, 26);
@@ -118,7 +110,7 @@ void CompleteWrite(const Dsp& d, DspRegs& r) {
     S = SignExtend(static_cast<uint32_t>(S), 24);
 
   if (f & DspStep::kFRCL)
-    r.frc = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
+    d.FRC = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
 
   int64_t B = 0;
   if (!(f & DspStep::kZERO)) {
@@ -139,29 +131,30 @@ void CompleteWrite(const Dsp& d, DspRegs& r) {
   if (r.readPending) {
     const uint32_t byte = 2 * r.address;
     const uint16_t w = byte <= kLastByte ? LoadWord(d.soundRam, byte) : 0;
-    r.memValue = r.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
-    r.readPending = r.readNofl = 0;
+    r.memValue = d.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
+    r.readPending = 0;
+    d.readNofl = 0;
   } else if (r.writePending) {
     CompleteWrite(d, r);
   }
 
   uint16_t a = static_cast<uint16_t>(d.MADRS[st.MASA] + st.NXADR);
   if (f & DspStep::kADREB)
-    a = static_cast<uint16_t>(a + SignExtend(r.adrs, 12));
+    a = static_cast<uint16_t>(a + SignExtend(d.ADRS, 12));
   if (!(f & DspStep::kTABLE))
     a = static_cast<uint16_t>((a + mdec) & d.rblMask);
   r.address = (a + d.rbpBase) & 0x7FFFF;
 
   if (f & DspStep::kMRD) {
     r.readPending = 1;
-    r.readNofl = (f & DspStep::kNOFL) != 0;
+    d.readNofl = (f & DspStep::kNOFL) != 0;
   }
   if (f & DspStep::kMWT) {
     r.writePending = 1;
-    r.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
+    d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
   }
   if (f & DspStep::kADRL)
-    r.adrs = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+    d.ADRS = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
 }
 
 // Step `current` of the program, or an idle step past its end that only
