@@ -321,8 +321,8 @@ public:
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
   // Run every stage and DSP step one at a time in the written order, never
-  // the grouped schedule: the reference the tests compare against. Host
-  // state, not saved.
+  // the grouped schedule nor a quiet slot's short envelope: the reference
+  // the tests compare against. Host state, not saved.
   uint8_t oneAtATime = 0;
   SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
   // dsp.MPRO decoded step by step: host state, made again whenever a word of

@@ -178,8 +178,9 @@ inline void Chip::Fetch(Slot& s) {
   }
 
   // A released slot at the silent level stays there whatever the rate: only
-  // its output follows the level, and the check below.
-  if (s.egState == kRelease && s.egLevel == 1023 && !s.envBypass) {
+  // its output follows the level, and the check below. (The one-at-a-time
+  // reference takes the whole way.)
+  if (s.egState == kRelease && s.egLevel == 1023 && !s.envBypass && !oneAtATime) {
     const uint16_t previousOut = s.egOut;
     s.egOut = 1023;
     if (previousOut > 959)

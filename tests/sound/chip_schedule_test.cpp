@@ -61,9 +61,16 @@ TEST(ChipSchedule, BusySlotsKeyedOffAndOnMatchTheOneAtATimeSchedule) {
   Pair p;
   p.Both(Busy);
   ASSERT_TRUE(p.RunAndCompare(1500));
+  // Slot 0 (a forward loop) bypasses its envelope, so it goes on sounding at
+  // the silent level until the bypass is cleared.
+  p.Both([](ChipRig& r) { r.SlotReg(0, 5, static_cast<uint16_t>(r.chip->slots[0].words[5] | 0x8000)); });
   p.Both([](ChipRig& r) { KeyAll(r, false); });
   ASSERT_TRUE(p.RunAndCompare(3000)) << "through the releases to silence";
   EXPECT_EQ(p.grouped.chip->slots[0].egLevel, 1023) << "slot 0 reached the quiet level";
+  EXPECT_EQ(p.grouped.chip->slots[0].playing, 1) << "slot 0 still sounds";
+  p.Both([](ChipRig& r) { r.SlotReg(0, 5, static_cast<uint16_t>(r.chip->slots[0].words[5] & 0x7FFF)); });
+  ASSERT_TRUE(p.RunAndCompare(50)) << "the bypass cleared at the silent level";
+  EXPECT_EQ(p.grouped.chip->slots[0].playing, 0) << "slot 0 stopped";
   p.Both([](ChipRig& r) { KeyAll(r, true); });
   ASSERT_TRUE(p.RunAndCompare(1500)) << "keyed again from the quiet level";
   std::set<std::pair<int16_t, int16_t>> distinct(p.grouped.out.begin(), p.grouped.out.end());
