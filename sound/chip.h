@@ -224,14 +224,16 @@ public:
   void Reset();
   void Serialize(Archive& archive);
 
-  // mixer.cpp: the step schedule, the mixer and the finished sample
+  // mixer.cpp: the step schedule and the finished sample; Level, Attenuate
+  // and Mix in slot_stages.h
   void Step(uint32_t index);
   void Level(Slot& slot);
   void Attenuate(Slot& slot);
   void Mix(int sample, uint8_t level, uint8_t pan);
   void Finish();
+  void Output(const Slot& last, uint32_t k);
 
-  // slots.cpp: the slot pipeline stages
+  // slot_stages.h (inline) and slots.cpp (Trigger): the slot pipeline stages
   bool Trigger(Slot& slot);
   void Pitch(Slot& slot);
   void Advance(Slot& slot);
@@ -249,7 +251,8 @@ public:
   void SignalMainCpu();
   void ExecuteDMA();
 
-  // dsp.cpp: one effect step and the send mix input; the decoded program.
+  // dsp.cpp: one effect step or four, and the decoded program; the send mix
+  // input (slot_stages.h).
   // A step past the program's end with no write to finish and no sample to
   // turn only moves on, here, without a call.
   void Effects() {
@@ -259,6 +262,14 @@ public:
       EffectStep();
   }
   void EffectStep();
+  // Four steps from a step number that is a multiple of 4, with the sample
+  // fetches of `fetched` (stage 2) in their places after the first and the
+  // third.
+  void EffectsAround(Slot& fetched);
+  // Whether the four steps from here are all past the program's end with no
+  // write to finish and no sample to turn, so that they only move the
+  // counter on.
+  bool EffectsIdle() const { return dsp.step >= dsp.length && !dsp.writePending && dsp.step != 124; }
   void SendMix(const Slot& slot);
   void DecodeDspProgram();
 
@@ -309,6 +320,10 @@ public:
   // A DMA is running: a 0x416 write from its own transfer starts no second
   // one. Host state, not saved.
   uint8_t dmaRunning = 0;
+  // Run every stage and DSP step one at a time in the written order, never
+  // the grouped schedule nor a quiet slot's short envelope: the reference
+  // the tests compare against. Host state, not saved.
+  uint8_t oneAtATime = 0;
   SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
   // dsp.MPRO decoded step by step: host state, made again whenever a word of
   // MPRO changes (a register write, a reset, a state load).

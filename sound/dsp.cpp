@@ -1,11 +1,13 @@
 // The effect DSP: program upload and its decoding, one microprogram step per
-// call (128 per sample), its delay memory in sound RAM, and the slots' send
-// mix into it.
+// call (128 per sample) or four around a slot's sample fetches, and its
+// delay memory in sound RAM. The slots' send mix into it is inline in
+// slot_stages.h.
 
 #include <algorithm>
 #include <bit>
 
 #include "sound/chip.h"
+#include "sound/slot_stages.h"
 
 namespace vantor::sound {
 
@@ -22,20 +24,57 @@ uint16_t LoadWord(const uint8_t* ram, uint32_t byte) { return static_cast<uint16
 // 512 KiB of bytes exist: reads beyond return a zero word, writes are dropped.
 constexpr uint32_t kLastByte = 0x7FFFF;
 
-void CompleteWrite(Dsp& d) {
-  const uint32_t byte = 2 * d.address;
+// The registers that nearly every step reads and writes, taken out of the
+// record into a local for a run of steps so that they stay in host
+// registers between steps instead of going through memory. The rarely used
+// ones (FRC, Y, ADRS, the NOFL of a read, the value to write) stay in the
+// record, which keeps the locals few enough for the host's registers.
+struct DspRegs {
+  int32_t inputs;
+  uint32_t acc;
+  uint16_t mdec;
+  uint8_t readPending;
+  uint8_t writePending;
+  uint32_t memValue;
+  uint32_t address;
+};
+
+// Each register of the record with its local copy, for `move` to copy one
+// way or the other.
+template <typename Move> void EachReg(Dsp& d, DspRegs& r, Move move) {
+  move(d.INPUTS, r.inputs);
+  move(d.ACC, r.acc);
+  move(d.MDEC_CT, r.mdec);
+  move(d.readPending, r.readPending);
+  move(d.writePending, r.writePending);
+  move(d.memValue, r.memValue);
+  move(d.address, r.address);
+}
+
+DspRegs LoadRegs(Dsp& d) {
+  DspRegs r;
+  EachReg(d, r, [](const auto& field, auto& local) { local = field; });
+  return r;
+}
+
+void StoreRegs(Dsp& d, DspRegs& r) {
+  EachReg(d, r, [](auto& field, const auto& local) { field = local; });
+}
+
+void CompleteWrite(Dsp& d, DspRegs& r) {
+  const uint32_t byte = 2 * r.address;
   if (byte <= kLastByte) {
     d.soundRam[byte] = static_cast<uint8_t>(d.writeValue >> 8);
     d.soundRam[byte + 1] = static_cast<uint8_t>(d.writeValue);
   }
-  d.writePending = 0;
+  r.writePending = 0;
 }
 
 // One step as the decoded word asks. The fields are read from the step as
 // they are needed: copying them all out first costs more than the step.
-void RunStep(Dsp& d, const DspStep& st) {
+[[gnu::always_inline]] inline void RunStep(Dsp& d, DspRegs& r, const DspStep& st) {
   const uint32_t f = st.flags;
-  int32_t inputs = d.INPUTS;
+  int32_t inputs = r.inputs;
   switch (st.input) {
   case DspStep::kMems: inputs = d.MEMS[st.inputIndex]; break;
   case DspStep::kMixs:
@@ -44,9 +83,9 @@ void RunStep(Dsp& d, const DspStep& st) {
   case DspStep::kExts: inputs = d.EXTS[st.inputIndex] * 256; break;
   default: break;
   }
-  d.INPUTS = inputs;
+  r.inputs = inputs;
 
-  const uint16_t mdec = d.MDEC_CT;
+  const uint16_t mdec = r.mdec;
   const int32_t T = d.TEMP[(st.TRA + mdec) & 127];
   const int32_t X = (f & DspStep::kXSEL) ? inputs : T;
 
@@ -61,7 +100,7 @@ void RunStep(Dsp& d, const DspStep& st) {
   if (f & DspStep::kYRL)
     d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
-  const uint32_t acc = d.ACC;
+  const uint32_t acc = r.acc;
   int32_t S = SignExtend(acc, 26);
   if (st.SHIFT == 1 || st.SHIFT == 2)
     S *= 2;
@@ -79,23 +118,24 @@ void RunStep(Dsp& d, const DspStep& st) {
     if (f & DspStep::kNEGB)
       B = -B;
   }
-  d.ACC = static_cast<uint32_t>(B + ((static_cast<int64_t>(X) * Y) >> 12)) & 0x3FFFFFF;
+  r.acc = static_cast<uint32_t>(B + ((static_cast<int64_t>(X) * Y) >> 12)) & 0x3FFFFFF;
 
   if (f & DspStep::kEWT)
     d.EFREG[st.EWA] = static_cast<int16_t>(S >> 8);
   if (f & DspStep::kTWT)
     d.TEMP[(st.TWA + mdec) & 127] = S;
   if (f & DspStep::kIWT)
-    d.MEMS[st.IWA] = SignExtend(d.memValue, 24);
+    d.MEMS[st.IWA] = SignExtend(r.memValue, 24);
 
   // The access issued by the previous step completes now.
-  if (d.readPending) {
-    const uint32_t byte = 2 * d.address;
+  if (r.readPending) {
+    const uint32_t byte = 2 * r.address;
     const uint16_t w = byte <= kLastByte ? LoadWord(d.soundRam, byte) : 0;
-    d.memValue = d.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
-    d.readPending = d.readNofl = 0;
-  } else if (d.writePending) {
-    CompleteWrite(d);
+    r.memValue = d.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
+    r.readPending = 0;
+    d.readNofl = 0;
+  } else if (r.writePending) {
+    CompleteWrite(d, r);
   }
 
   uint16_t a = static_cast<uint16_t>(d.MADRS[st.MASA] + st.NXADR);
@@ -103,18 +143,38 @@ void RunStep(Dsp& d, const DspStep& st) {
     a = static_cast<uint16_t>(a + SignExtend(d.ADRS, 12));
   if (!(f & DspStep::kTABLE))
     a = static_cast<uint16_t>((a + mdec) & d.rblMask);
-  d.address = (a + d.rbpBase) & 0x7FFFF;
+  r.address = (a + d.rbpBase) & 0x7FFFF;
 
   if (f & DspStep::kMRD) {
-    d.readPending = 1;
+    r.readPending = 1;
     d.readNofl = (f & DspStep::kNOFL) != 0;
   }
   if (f & DspStep::kMWT) {
-    d.writePending = 1;
+    r.writePending = 1;
     d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
   }
   if (f & DspStep::kADRL)
     d.ADRS = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+}
+
+// Step `current` of the program, or an idle step past its end that only
+// finishes an outstanding write. The step counter is the caller's.
+[[gnu::always_inline]] inline void RunOrIdle(Dsp& d, DspRegs& r, const DspStep* steps, uint8_t current) {
+  if (current >= d.length) {
+    if (r.writePending)
+      CompleteWrite(d, r);
+  } else {
+    RunStep(d, r, steps[current]);
+  }
+}
+
+// After step 127: the next sample's first step, MIXS bank and ring buffer
+// position.
+void TurnSample(Dsp& d, DspRegs& r) {
+  d.step = 0;
+  d.freshMask = 0xFFFF;
+  d.bank ^= 16;
+  --r.mdec;
 }
 
 } // namespace
@@ -191,40 +251,37 @@ void Dsp::UpdateProgramLength(uint8_t written) {
 
 void Chip::EffectStep() {
   Dsp& d = dsp;
+  DspRegs r = LoadRegs(d);
   const uint8_t current = d.step;
-  if (current >= d.length) {
-    if (d.writePending)
-      CompleteWrite(d);
-  } else {
-    RunStep(d, dspSteps[current]);
-  }
-  if (current == 127) {
-    d.step = 0;
-    d.freshMask = 0xFFFF;
-    d.bank ^= 16;
-    --d.MDEC_CT;
-  } else {
+  RunOrIdle(d, r, dspSteps.data(), current);
+  if (current == 127)
+    TurnSample(d, r);
+  else
     d.step = static_cast<uint8_t>(current + 1);
-  }
+  StoreRegs(d, r);
+}
+
+void Chip::EffectsAround(Slot& s) {
+  Dsp& d = dsp;
+  const uint8_t first = d.step;
+  const DspStep* const steps = dspSteps.data();
+  DspRegs r = LoadRegs(d);
+  RunOrIdle(d, r, steps, first);
+  FetchFirst(s);
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 1));
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 2));
+  Fetch(s);
+  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 3));
+  if (first == 124)
+    TurnSample(d, r);
+  else
+    d.step = static_cast<uint8_t>(first + 4);
+  StoreRegs(d, r);
 }
 
 void Chip::DecodeDspProgram() {
   for (uint32_t k = 0; k < 128; ++k)
     dspSteps[k] = DecodeDspStep(dsp.MPRO[k]);
-}
-
-void Chip::SendMix(const Slot& s) {
-  Dsp& d = dsp;
-  const uint32_t i = d.bank | s.ISEL;
-  const uint16_t bit = static_cast<uint16_t>(1u << s.ISEL);
-  const bool fresh = d.freshMask & bit;
-  d.freshMask &= static_cast<uint16_t>(~bit);
-  if (s.IMXL != 0) {
-    const int32_t v = (s.output * 16) >> (7 - s.IMXL);
-    d.MIXS[i] = fresh ? v : d.MIXS[i] + v;
-  } else if (fresh) {
-    d.MIXS[i] = 0;
-  }
 }
 
 } // namespace vantor::sound

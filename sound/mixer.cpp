@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "sound/chip.h"
+#include "sound/slot_stages.h"
 
 namespace vantor::sound {
 
@@ -68,43 +69,6 @@ void WriteSoundLog(const Chip& c, int16_t cdLeft, int16_t cdRight) {
 
 } // namespace
 
-void Chip::Level(Slot& s) {
-  if (s.SSCTL != 0 || s.playing)
-    s.totalLevel = std::min<int32_t>(1023, s.egOut + s.alfo + 4 * s.TL);
-}
-
-void Chip::Attenuate(Slot& s) {
-  if (s.SSCTL == 0 && !s.playing) {
-    s.output = s.egOut <= 959 ? static_cast<int16_t>(s.xorValue) : 0;
-    return;
-  }
-  if (!s.SDIR) {
-    const int32_t level = s.totalLevel;
-    s.output = static_cast<int16_t>((s.output * (127 - (level & 63))) >> (7 + (level >> 6)));
-  }
-}
-
-void Chip::Mix(int sample, uint8_t level, uint8_t pan) {
-  if (level == 0)
-    return;
-  int32_t v = (sample * 16384) >> (7 - level);
-  int32_t a = 0;
-  if ((pan & 15) != 15) {
-    a = v >> ((pan & 15) >> 1);
-    if (pan & 1)
-      a -= a >> 2;
-  }
-  a >>= 14;
-  v >>= 14;
-  if (pan & 16) {
-    mixLeft += v;
-    mixRight += a;
-  } else {
-    mixLeft += a;
-    mixRight += v;
-  }
-}
-
 void Chip::Finish() {
   int32_t left = MasterVolume(mixLeft, MVOL);
   int32_t right = MasterVolume(mixRight, MVOL);
@@ -142,29 +106,7 @@ void Chip::Finish() {
     WriteSoundLog(*this, cdLeft, cdRight);
 }
 
-void Chip::Step(uint32_t i) {
-  const uint32_t k = (i - 6) & 31; // the slot in its last stage
-  Slot& last = slots[k];
-  Slot& s1 = slots[(i - 1) & 31];
-  Slot& s2 = slots[(i - 2) & 31];
-
-  if (!last.STWINH)
-    stack[(stackPosition - 6) & 63] = static_cast<uint16_t>(last.output);
-  Effects();
-  SendMix(last);
-  ReadModulation(s1, false);
-  FetchFirst(s2);
-  Effects();
-  ReadModulation(s1, true);
-  Effects();
-  Pitch(slots[i & 31]);
-  Advance(s1);
-  Fetch(s2);
-  Envelope(slots[(i - 3) & 31]);
-  Level(slots[(i - 4) & 31]);
-  Attenuate(slots[(i - 5) & 31]);
-  Effects();
-
+[[gnu::always_inline]] inline void Chip::Output(const Slot& last, uint32_t k) {
   Mix(last.output, last.DISDL, last.DIPAN);
   if (k < 16) {
     Mix(dsp.EFREG[k], last.EFSDL, last.EFPAN);
@@ -182,6 +124,53 @@ void Chip::Step(uint32_t i) {
   } else if (k == 31) {
     Finish();
   }
+}
+
+void Chip::Step(uint32_t i) {
+  const uint32_t k = (i - 6) & 31; // the slot in its last stage
+  Slot& last = slots[k];
+  Slot& s1 = slots[(i - 1) & 31];
+  Slot& s2 = slots[(i - 2) & 31];
+
+  if (!last.STWINH)
+    stack[(stackPosition - 6) & 63] = static_cast<uint16_t>(last.output);
+  if (oneAtATime || (dsp.step & 3) != 0) {
+    Effects();
+    SendMix(last);
+    ReadModulation(s1, false);
+    FetchFirst(s2);
+    Effects();
+    ReadModulation(s1, true);
+    Effects();
+    Pitch(slots[i & 31]);
+    Advance(s1);
+    Fetch(s2);
+    Envelope(slots[(i - 3) & 31]);
+    Level(slots[(i - 4) & 31]);
+    Attenuate(slots[(i - 5) & 31]);
+    Effects();
+  } else {
+    // The DSP steps come in fours here, with step 127 the last of a four, so
+    // the stages that share nothing with the DSP run first; only the sample
+    // fetches, which read memory the DSP may write, keep their places
+    // between its steps.
+    SendMix(last);
+    ReadModulation(s1, false);
+    ReadModulation(s1, true);
+    Pitch(slots[i & 31]);
+    Advance(s1);
+    Envelope(slots[(i - 3) & 31]);
+    Level(slots[(i - 4) & 31]);
+    Attenuate(slots[(i - 5) & 31]);
+    if (EffectsIdle()) {
+      FetchFirst(s2);
+      Fetch(s2);
+      dsp.step = static_cast<uint8_t>(dsp.step + 4);
+    } else {
+      EffectsAround(s2);
+    }
+  }
+  Output(last, k);
   stackPosition = (stackPosition + 1) & 63;
   if (i == 31)
     SampleEnd();

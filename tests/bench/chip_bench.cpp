@@ -1,5 +1,6 @@
 // Sound chip speed: all 32 slots keyed and looping, with both LFOs, the
-// envelope and a full 128-step DSP program, or with the DSP program cleared.
+// envelope and a full 128-step DSP program, or with the DSP program cleared;
+// and a quiet chip, as a game that plays nothing leaves it.
 // The machine needs 44,100 samples (1,411,200 steps) per second of machine
 // time; "realtime" is how many times faster than that one core runs it.
 
@@ -59,6 +60,22 @@ void BM_ChipSampleAllSlots(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) / kSampleRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChipSampleAllSlots)->ArgName("dsp")->Arg(1)->Arg(0);
+
+// No slot keyed, no DSP program: every slot released at the silent level.
+void BM_ChipSampleQuiet(benchmark::State& state) {
+  std::vector<uint8_t> ram(512 << 10);
+  auto chip = std::make_unique<Chip>(ram.data());
+  int64_t sum = 0;
+  chip->sampleSink = [&](int16_t l, int16_t r) { sum += l + r; };
+  chip->Write(0x400, 15, true);
+  for (auto _ : state)
+    for (uint32_t i = 0; i < 32; ++i)
+      chip->Step(i);
+  benchmark::DoNotOptimize(sum);
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / kSampleRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ChipSampleQuiet);
 
 } // namespace
 

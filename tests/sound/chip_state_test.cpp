@@ -7,86 +7,10 @@
 #include <vector>
 
 #include "chip_rig.h"
-#include "machine/state.h"
 
 using namespace chip_test;
 
 namespace {
-
-// Slots with every source, loop mode, both LFOs and modulation, a DSP
-// program using the delay memory, and the timers running.
-void Busy(ChipRig& rig) {
-  uint32_t seed = 12345;
-  for (uint32_t a = 0x1000; a < 0x9000; a += 2) {
-    seed = seed * 1103515245 + 12345;
-    rig.Put16(a, static_cast<uint16_t>(seed >> 16));
-  }
-  rig.Reg(0x400, 15);
-  // Slot 0: 16-bit, forward loop, envelope and both LFOs, into the DSP.
-  rig.SlotReg(0, 1, 0x1000);
-  rig.SlotReg(0, 2, 10);
-  rig.SlotReg(0, 3, 3000);
-  rig.SlotReg(0, 4, static_cast<uint16_t>(28 | 5 << 6 | 3 << 11));
-  rig.SlotReg(0, 5, static_cast<uint16_t>(20 | 10 << 5 | 15 << 10));
-  rig.SlotReg(0, 6, 8);
-  rig.SlotReg(0, 8, 0x0123);
-  rig.SlotReg(0, 9, static_cast<uint16_t>(20 << 10 | 2 << 8 | 4 << 5 | 0 << 3 | 3));
-  rig.SlotReg(0, 10, static_cast<uint16_t>(1 << 3 | 5));
-  rig.SlotReg(0, 11, static_cast<uint16_t>(7 << 13 | 3 << 8 | 5 << 5 | 2));
-  rig.SlotReg(0, 0, 1 << 5 | 0x0800);
-  // Slot 1: noise.
-  rig.SlotReg(1, 6, 40);
-  rig.SlotReg(1, 11, static_cast<uint16_t>(5 << 13 | 0x13 << 8 | 4 << 5 | 0x11));
-  rig.SlotReg(1, 0, 1 << 7 | 0x0800);
-  // Slot 2: 8-bit, alternating loop, modulated by the two slots before it.
-  rig.SlotReg(2, 1, 0x5000);
-  rig.SlotReg(2, 2, 100);
-  rig.SlotReg(2, 3, 900);
-  rig.SlotReg(2, 7, static_cast<uint16_t>(10 << 12 | 31 << 6 | 30));
-  rig.SlotReg(2, 8, static_cast<uint16_t>(1 << 11 | 0x200));
-  rig.SlotReg(2, 11, static_cast<uint16_t>(6 << 13 | 0x18 << 8));
-  rig.SlotReg(2, 0, 3 << 5 | 1 << 4 | 0x1800);
-
-  // DSP: half of send 1 into a ring buffer, read back as float and as
-  // integer words, out through EFREG 0 and 1, which slots 0 and 1 send.
-  rig.LoadProgram({
-      {.XSEL = 1, .YSEL = 1, .IRA = 33, .ZERO = 1},
-      {.IRA = 63, .MWT = 1, .EWT = 1, .EWA = 0},
-      {.IRA = 63, .MRD = 1, .ZERO = 1, .MASA = 1},
-      {.IRA = 63, .ZERO = 1},
-      {.IRA = 63, .IWT = 1, .IWA = 0, .MRD = 1, .ZERO = 1, .NOFL = 1, .MASA = 2},
-      {.XSEL = 1, .YSEL = 1, .IRA = 0, .EWT = 1, .EWA = 1, .BSEL = 1, .COEF = 1},
-      {.TWT = 1, .TWA = 3, .ADRL = 1, .FRCL = 1, .SHIFT = 3},
-  });
-  rig.Reg(0x700, 0x0800 << 3);
-  rig.Reg(0x702, 0x0C00 << 3);
-  rig.Reg(0x780, 0x0010);
-  rig.Reg(0x782, 0x0200);
-  rig.Reg(0x784, 0x0300);
-  rig.Reg(0x402, 0x0008);
-
-  rig.Reg(0x418, 0x01F0);
-  rig.Reg(0x41A, 0x0380);
-  rig.Reg(0x41E, 0x07FF);
-  rig.Reg(0x424, 0xC0);
-}
-
-std::vector<unsigned char> Save(Chip& chip) {
-  std::vector<unsigned char> bytes;
-  vantor::Archive archive;
-  archive.buffer = &bytes;
-  archive.writing = true;
-  chip.Serialize(archive);
-  return bytes;
-}
-
-bool Load(Chip& chip, std::vector<unsigned char>& bytes) {
-  vantor::Archive archive;
-  archive.buffer = &bytes;
-  archive.writing = false;
-  chip.Serialize(archive);
-  return archive.ok;
-}
 
 TEST(ChipState, ALoadedChipGoesOnExactlyAsTheOneNeverSaved) {
   ChipRig first;
