@@ -6,7 +6,14 @@
 // runs. Built as frame_bench for the compiled-style guest and as
 // interp_frame_bench for the interpreter benchmark's guest.
 //
-//   frame_bench [frames [mode ...]]    (modes: interp free native, the default)
+//   frame_bench [--no-count] [frames [mode ...]]    (modes: interp free native, the default)
+//
+// The guest instructions a frame come from an untimed pass first that steps
+// the interpreter one instruction at a time. In a profile of the whole
+// process that pass shows up as SH2::RecompInterpretNext under
+// CountingRunner, a third of the samples or more; --no-count leaves it out
+// (and the instruction figures with it), so that a profile holds only the
+// timed modes.
 
 #include <chrono>
 #include <cstdint>
@@ -104,26 +111,38 @@ double InstructionsPerFrame(uint64_t frames) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const bool count = !(argc > 1 && std::string(argv[1]) == "--no-count");
+  if (!count) {
+    --argc;
+    ++argv;
+  }
   const uint64_t frames = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3000;
   if (frames == 0) {
-    std::fputs("usage: frame_bench [frames [mode ...]]\n", stderr);
+    std::fputs("usage: frame_bench [--no-count] [frames [mode ...]]\n", stderr);
     return 2;
   }
   std::vector<std::string> modes = {"interp", "free", "native"};
   if (argc > 2)
     modes.assign(argv + 2, argv + argc);
-  const double perFrame = InstructionsPerFrame(frames < 300 ? frames : 300);
-  std::printf("%s, %llu frames headless, %.0f guest instructions a frame (interpreter pass)\n", FRAME_BENCH_GUEST,
-              static_cast<unsigned long long>(frames), perFrame);
+  const double perFrame = count ? InstructionsPerFrame(frames < 300 ? frames : 300) : 0;
+  if (count)
+    std::printf("%s, %llu frames headless, %.0f guest instructions a frame (interpreter pass)\n", FRAME_BENCH_GUEST,
+                static_cast<unsigned long long>(frames), perFrame);
+  else
+    std::printf("%s, %llu frames headless, no instruction count\n", FRAME_BENCH_GUEST,
+                static_cast<unsigned long long>(frames));
   double interpFps = 0, nativeFps = 0;
   for (const std::string& mode : modes) {
     const Result r = RunMode(mode.c_str(), frames);
     const double fps = static_cast<double>(frames) / r.seconds;
     const uint64_t runs = r.recompiled + r.interpreted;
-    std::printf("  %-7s %9.1f frames/s  %8.1f M guest instructions/s  translated %6.2f %% of %llu block runs\n",
-                mode.c_str(),
-                fps, fps * perFrame / 1e6, runs ? 100.0 * static_cast<double>(r.recompiled) / runs : 0.0,
-                static_cast<unsigned long long>(runs));
+    const double translated = runs ? 100.0 * static_cast<double>(r.recompiled) / runs : 0.0;
+    if (count)
+      std::printf("  %-7s %9.1f frames/s  %8.1f M guest instructions/s  translated %6.2f %% of %llu block runs\n",
+                  mode.c_str(), fps, fps * perFrame / 1e6, translated, static_cast<unsigned long long>(runs));
+    else
+      std::printf("  %-7s %9.1f frames/s  translated %6.2f %% of %llu block runs\n", mode.c_str(), fps, translated,
+                  static_cast<unsigned long long>(runs));
     if (mode == "interp")
       interpFps = fps;
     if (mode == "native")
