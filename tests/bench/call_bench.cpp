@@ -8,33 +8,22 @@
 
 #include <memory>
 
+#include "bench_guest.h"
 #include "machine/machine.h"
 #include "runtime/recomp.h"
-#include "support/guest.h"
 
 namespace {
 
 using vantor::machine::Machine;
 
-constexpr uint64_t kSliceCycles = 1'000'000;
-
 void BM_NativeGuestCall(benchmark::State& state) {
-  const testing_support::GuestProgram program = testing_support::LoadGuest("call_bench");
-  if (program.bytes.empty()) {
-    state.SkipWithError("guest program call_bench is missing");
-    return;
-  }
   auto machine = std::make_unique<Machine>();
   machine->Reset(true);
-  program.PlaceIn(*machine);
+  if (!bench::PlaceGuest(state, *machine, "call_bench"))
+    return;
   vantor::Attach(*machine, vantor::Options{});
   auto& cpu = machine->master;
-  cpu.pc = program.Symbol("_start");
-  cpu.r[15] = 0x060FFF00;
-
-  uint64_t total = 0;
-  for (auto _ : state)
-    total = cpu.Advance(total + kSliceCycles, total);
+  bench::RunSlices(state, cpu);
   const double calls = cpu.r[7];
   vantor::Finish();
 
