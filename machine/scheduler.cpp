@@ -98,8 +98,7 @@ void Machine::SoundSample() {
     }
     soundDebt = d - kSampleCycles;
   }
-  for (uint32_t i = 0; i < 32; ++i)
-    chip->Step(i);
+  chip->Sample();
   const uint64_t x = sampleRemainder + clockRate;
   nextSample += x / kSampleRate;
   sampleRemainder = x % kSampleRate;

@@ -86,9 +86,13 @@ void Chip::Reset() {
   cdReadPosition = cdWritePosition = 0;
   cdReady = 0;
   dmaRunning = 0;
+  quietKnown = 0;
+  quietLfoLag = quietLfoSlack = 0;
 }
 
 void Chip::Serialize(Archive& archive) {
+  CatchUpLfos();
+  quietKnown = 0;
   archive.Tag(kTagSound);
   archive.Bytes(slots, sizeof slots);
   if (archive.writing) {

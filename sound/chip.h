@@ -227,11 +227,17 @@ public:
   // mixer.cpp: the step schedule and the finished sample; Level, Attenuate
   // and Mix in slot_stages.h
   void Step(uint32_t index);
+  // One whole sample, Step(0) to Step(31), or its short form while the chip
+  // is quiet (QuietSample).
+  void Sample();
+  bool Quiet();
+  void QuietSample();
   void Level(Slot& slot);
   void Attenuate(Slot& slot);
   void Mix(int sample, uint8_t level, uint8_t pan);
   void Finish();
   void Output(const Slot& last, uint32_t k);
+  void MixEffect(const Slot& last, uint32_t k);
 
   // slot_stages.h (inline) and slots.cpp (Trigger): the slot pipeline stages
   bool Trigger(Slot& slot);
@@ -241,6 +247,7 @@ public:
   void FetchFirst(Slot& slot);
   void Fetch(Slot& slot);
   void Envelope(Slot& slot);
+  int16_t Interpolated(const Slot& slot) const;
 
   // chip_regs.cpp: register map, timers, interrupts and DMA
   uint16_t Read(uint32_t address, bool word);
@@ -324,6 +331,25 @@ public:
   // the grouped schedule nor a quiet slot's short envelope: the reference
   // the tests compare against. Host state, not saved.
   uint8_t oneAtATime = 0;
+  // The chip was found quiet (Quiet) and nothing has changed it since but
+  // quiet samples: register writes, Step, Reset and state loads clear it.
+  // With the slots' send masks it uses. Host state, not saved.
+  uint8_t quietKnown = 0;
+  uint16_t quietSends[2] = {}; // MIXS entries the sends of slots 26-31 and of 0-25 reach
+  uint64_t quietSamples = 0;   // samples taken on the short form, for the tests
+  // The slot LFO counters of quiet samples go in one step per stretch in
+  // which none of them turns its LFO: quietLfoLag samples are not yet added
+  // to them, quietLfoSlack can be before one turns. CatchUpLfos adds them;
+  // everything that reads or changes the chip other than a quiet sample
+  // (Write, Step, Serialize) calls it first.
+  uint32_t quietLfoLag = 0;
+  uint32_t quietLfoSlack = 0;
+  void CatchUpLfos() {
+    if (quietLfoLag != 0)
+      AddLfoLag();
+    quietLfoSlack = 0;
+  }
+  void AddLfoLag();
   SoundSwitches switches; // the debugging logs and the CD pair added straight to the output
   // dsp.MPRO decoded step by step: host state, made again whenever a word of
   // MPRO changes (a register write, a reset, a state load).

@@ -83,6 +83,8 @@ uint16_t Chip::Read(uint32_t address, bool word) {
 }
 
 void Chip::Write(uint32_t address, uint16_t value, bool word) {
+  CatchUpLfos();
+  quietKnown = 0;
   const uint32_t a = address & 0xFFE;
   uint16_t v = value;
   uint16_t lanes = 0xFFFF;

@@ -3,6 +3,7 @@
 // mixer and the finished sample with the CD-audio input.
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -106,8 +107,8 @@ void Chip::Finish() {
     WriteSoundLog(*this, cdLeft, cdRight);
 }
 
-[[gnu::always_inline]] inline void Chip::Output(const Slot& last, uint32_t k) {
-  Mix(last.output, last.DISDL, last.DIPAN);
+// The effect return of slot k < 18: EFREG[k], or a CD-audio channel.
+[[gnu::always_inline]] inline void Chip::MixEffect(const Slot& last, uint32_t k) {
   if (k < 16) {
     Mix(dsp.EFREG[k], last.EFSDL, last.EFPAN);
   } else if (k < 18) {
@@ -121,12 +122,20 @@ void Chip::Finish() {
         ++g_cdMixed;
       }
     }
-  } else if (k == 31) {
-    Finish();
   }
 }
 
+[[gnu::always_inline]] inline void Chip::Output(const Slot& last, uint32_t k) {
+  Mix(last.output, last.DISDL, last.DIPAN);
+  if (k < 18)
+    MixEffect(last, k);
+  else if (k == 31)
+    Finish();
+}
+
 void Chip::Step(uint32_t i) {
+  CatchUpLfos();
+  quietKnown = 0;
   const uint32_t k = (i - 6) & 31; // the slot in its last stage
   Slot& last = slots[k];
   Slot& s1 = slots[(i - 1) & 31];
@@ -174,6 +183,110 @@ void Chip::Step(uint32_t i) {
   stackPosition = (stackPosition + 1) & 63;
   if (i == 31)
     SampleEnd();
+}
+
+// Quiet: no slot sounds or can start to, and the DSP has no program. Each
+// slot is released (or in decay 2) at the silent level, stopped, on its
+// sample source, without the amplitude LFO and without modulation to read
+// from the stack, which holds only zeros; its output between samples is
+// what Step leaves there (slots 27 and 28 their interpolated sample, stage 3
+// done and stage 5 not yet; the others the attenuated 0). No key-on is
+// pending, no delay-memory write either, and the DSP counter is where
+// every sample starts it. Then a sample changes only the counters,
+// the noise register, the LFOs, the MIXS banks and the mixes, which
+// QuietSample advances directly.
+bool Chip::Quiet() {
+  if (oneAtATime || keyOnPending || dsp.length != 0 || dsp.writePending || dsp.step != 104 || (noise >> 17) != 0)
+    return false;
+  for (const uint16_t v : stack)
+    if (v != 0)
+      return false;
+  uint16_t sends[2] = {};
+  for (uint32_t j = 0; j < 32; ++j) {
+    const Slot& s = slots[j];
+    if (s.playing || s.SSCTL != 0 || s.reverse || s.loopReached || s.phase != 0 || s.envBypass ||
+        s.egLevel != 1023 || s.egOut != 1023 || (s.egState != kRelease && s.egState != kDecay2) || s.ALFOS != 0 ||
+        s.alfo != 0 || (s.MDL > 4 && (s.modX != 0 || s.modY != 0)))
+      return false;
+    if (s.output != (j == 27 || j == 28 ? Interpolated(s) : 0))
+      return false;
+    sends[j < 26] |= static_cast<uint16_t>(1u << s.ISEL);
+  }
+  quietSends[0] = sends[0];
+  quietSends[1] = sends[1];
+  return true;
+}
+
+namespace {
+
+// The sends of slots with zero output: each MIXS entry they reach that is
+// still fresh this sample becomes 0, whatever the send level.
+void ClearSends(Dsp& d, uint16_t sends) {
+  for (uint32_t fresh = d.freshMask & sends; fresh != 0; fresh &= fresh - 1)
+    d.MIXS[d.bank | static_cast<uint32_t>(std::countr_zero(fresh))] = 0;
+  d.freshMask &= static_cast<uint16_t>(~sends);
+}
+
+} // namespace
+
+void Chip::QuietSample() {
+  ++quietSamples;
+  keyOnExecuting = 0; // keyOnPending is 0
+  // 32 steps of the noise register at once: bit 16 takes bit 0 ^ bit 5 as
+  // it shifts right, so 12 steps (and 8) come from the register as it is.
+  uint32_t n = noise;
+  n = (n >> 12) | (((n ^ (n >> 5)) & 0xFFF) << 5);
+  n = (n >> 12) | (((n ^ (n >> 5)) & 0xFFF) << 5);
+  n = (n >> 8) | (((n ^ (n >> 5)) & 0xFF) << 9);
+  noise = n;
+  if (quietLfoLag < quietLfoSlack) {
+    ++quietLfoLag;
+  } else {
+    AddLfoLag();
+    uint32_t slack = ~0u;
+    for (Slot& s : slots) {
+      if (++s.lfoCounter >= s.lfoInterval) {
+        ++s.lfoPosition;
+        s.lfoCounter = 0;
+      }
+      if (s.LFORE)
+        s.lfoPosition = 0;
+      slack = std::min(slack, s.lfoInterval - 1 - s.lfoCounter); // lfoCounter < lfoInterval now
+    }
+    quietLfoSlack = slack;
+  }
+  // Steps 0-5: the sends of slots 26-31, then the DSP's sample turn and the
+  // finished sample; steps 6-31: the sends of slots 0-25 into the new bank
+  // and the effect returns of slots 0-17. The slots' own outputs are 0.
+  Dsp& d = dsp;
+  ClearSends(d, quietSends[0]);
+  d.freshMask = 0xFFFF;
+  d.bank ^= 16;
+  --d.MDEC_CT;
+  Finish();
+  ClearSends(d, quietSends[1]);
+  for (uint32_t k = 0; k < 18; ++k)
+    MixEffect(slots[k], k);
+  stackPosition = (stackPosition + 32) & 63;
+  SampleEnd();
+}
+
+// Quiet samples that turned no LFO: each added one to every counter.
+void Chip::AddLfoLag() {
+  for (Slot& s : slots)
+    s.lfoCounter += quietLfoLag;
+  quietLfoLag = 0;
+}
+
+void Chip::Sample() {
+  if (!quietKnown)
+    quietKnown = Quiet();
+  if (quietKnown) {
+    QuietSample();
+    return;
+  }
+  for (uint32_t i = 0; i < 32; ++i)
+    Step(i);
 }
 
 } // namespace vantor::sound

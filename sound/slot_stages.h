@@ -157,13 +157,17 @@ inline void Chip::Fetch(Slot& s) {
   }
 }
 
+// Stage 3's sample: the two fetched samples interpolated, or the noise or
+// constant source as it is.
+inline int16_t Chip::Interpolated(const Slot& s) const {
+  if (s.SSCTL != 0 || !interpolation)
+    return s.sampleA;
+  const int32_t fraction = static_cast<int32_t>((Fraction(s) + 2 * static_cast<uint32_t>(s.modulation)) & 63);
+  return static_cast<int16_t>(s.sampleA + ((fraction * (s.sampleB - s.sampleA)) >> 6));
+}
+
 [[gnu::always_inline]] inline void Chip::Envelope(Slot& s) {
-  if (s.SSCTL == 0 && interpolation) {
-    const int32_t fraction = static_cast<int32_t>((Fraction(s) + 2 * static_cast<uint32_t>(s.modulation)) & 63);
-    s.output = static_cast<int16_t>(s.sampleA + ((fraction * (s.sampleB - s.sampleA)) >> 6));
-  } else {
-    s.output = s.sampleA;
-  }
+  s.output = Interpolated(s);
 
   s.alfo = 0;
   if (s.ALFOS != 0) {

@@ -51,8 +51,7 @@ void BM_ChipSampleAllSlots(benchmark::State& state) {
   reg(0x000, 0x1800);
 
   for (auto _ : state)
-    for (uint32_t i = 0; i < 32; ++i)
-      chip->Step(i);
+    chip->Sample();
   benchmark::DoNotOptimize(sum);
   state.counters["samples_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -69,8 +68,7 @@ void BM_ChipSampleQuiet(benchmark::State& state) {
   chip->sampleSink = [&](int16_t l, int16_t r) { sum += l + r; };
   chip->Write(0x400, 15, true);
   for (auto _ : state)
-    for (uint32_t i = 0; i < 32; ++i)
-      chip->Step(i);
+    chip->Sample();
   benchmark::DoNotOptimize(sum);
   state.counters["realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) / kSampleRate, benchmark::Counter::kIsRate);

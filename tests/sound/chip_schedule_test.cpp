@@ -1,7 +1,8 @@
 // The grouped step schedule (DSP steps in fours around the sample fetches,
-// quiet slots on their short path) against the one-at-a-time schedule on the
-// same input: the samples handed out, the sound RAM and the whole saved
-// state stay the same, sample by sample.
+// quiet slots on their short path) and the whole-sample short form of a
+// quiet chip against the one-at-a-time schedule on the same input: the
+// samples handed out, the sound RAM and the whole saved state stay the
+// same, sample by sample.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,12 @@ using namespace chip_test;
 namespace {
 
 // A pair of chips fed the same register writes: `grouped` on the usual
-// schedule, `reference` one stage and one DSP step at a time.
+// schedule (with `whole`, through Chip::Sample as the machine runs it, quiet
+// short form included), `reference` one stage and one DSP step at a time.
 struct Pair {
   ChipRig grouped;
   ChipRig reference;
+  bool whole = false;
   Pair() { reference.chip->oneAtATime = 1; }
 
   void Both(const std::function<void(ChipRig&)>& set) {
@@ -31,7 +34,10 @@ struct Pair {
   // difference.
   bool RunAndCompare(int samples) {
     for (int n = 0; n < samples; ++n) {
-      grouped.Sample();
+      if (whole)
+        grouped.chip->Sample();
+      else
+        grouped.Sample();
       reference.Sample();
       if (grouped.out != reference.out || grouped.ram != reference.ram) {
         ADD_FAILURE() << "output or sound RAM differ at sample " << grouped.out.size();
@@ -55,6 +61,118 @@ void KeyAll(ChipRig& rig, bool on) {
     const uint16_t word0 = rig.chip->slots[s].words[0];
     rig.SlotReg(s, 0, static_cast<uint16_t>((on ? word0 | 0x0800 : word0 & ~0x0800) | 0x1000));
   }
+}
+
+// A CD-audio input that follows the chip's own sample count, so that a
+// loaded state goes on with it.
+vantor::sound::CdAudioSource CdInput(Chip* chip) {
+  return [chip](int16_t& left, int16_t& right) {
+    left = static_cast<int16_t>(chip->sampleCount * 37 % 9000);
+    right = static_cast<int16_t>(-static_cast<int32_t>(chip->sampleCount * 11 % 5000));
+    return true;
+  };
+}
+
+// Every slot set up with its sends, effect returns, pans, LFOs (some
+// reset) and modulation (some), none keyed; no DSP program, but EFREG as a
+// loaded state may leave it; a CD-audio input; the timers and their
+// interrupts running.
+void Idle(ChipRig& rig) {
+  uint32_t seed = 777;
+  for (uint32_t a = 0x1000; a < 0x9000; a += 2) {
+    seed = seed * 1103515245 + 12345;
+    rig.Put16(a, static_cast<uint16_t>(seed >> 16));
+  }
+  rig.Reg(0x400, 15);
+  for (uint32_t j = 0; j < 32; ++j) {
+    rig.SlotReg(j, 1, static_cast<uint16_t>(0x1000 + 64 * j));
+    rig.SlotReg(j, 2, 5);
+    rig.SlotReg(j, 3, 200);
+    rig.SlotReg(j, 4, 31);
+    rig.SlotReg(j, 5, 0x1F);
+    if (j % 4 == 1)
+      rig.SlotReg(j, 7, static_cast<uint16_t>((5 + j % 11) << 12 | (j * 3 % 64) << 6 | (j * 5 % 64)));
+    rig.SlotReg(j, 8, static_cast<uint16_t>(0x0123 + 16 * j));
+    rig.SlotReg(j, 9, static_cast<uint16_t>((j % 3 == 0 ? 0x8000 : 0) | (j % 16) << 10 | (j % 4) << 8 | (j % 8) << 5));
+    // Slots 26-31, which send before the DSP turns its MIXS banks, reach
+    // entries that none of the others do.
+    rig.SlotReg(j, 10, static_cast<uint16_t>((j < 26 ? j % 8 : j - 18) << 3 | j % 8));
+    rig.SlotReg(j, 11, static_cast<uint16_t>((j % 8) << 13 | (j % 32) << 8 | ((j + 3) % 8) << 5 | (j * 7 % 32)));
+  }
+  // What a loaded state may hold: EFREG and MIXS left by an earlier
+  // program and sounds, and the envelopes' silent output already there.
+  for (uint32_t k = 0; k < 16; ++k)
+    rig.chip->dsp.EFREG[k] = static_cast<int16_t>(1000 * k - 7000);
+  for (uint32_t k = 0; k < 32; ++k)
+    rig.chip->dsp.MIXS[k] = static_cast<int32_t>(k * 4099 + 1);
+  for (Slot& s : rig.chip->slots)
+    s.egOut = 1023;
+  rig.chip->cdSource = CdInput(rig.chip.get());
+  rig.Reg(0x418, 0x01F0);
+  rig.Reg(0x41A, 0x0380);
+  rig.Reg(0x41E, 0x07FF);
+  rig.Reg(0x424, 0xC0);
+}
+
+void Key(ChipRig& rig, std::initializer_list<uint32_t> slots, bool on) {
+  for (const uint32_t s : slots)
+    rig.SlotReg(s, 0, static_cast<uint16_t>(on ? 0x1800 | 1 << 5 : 0x1000));
+}
+
+TEST(ChipSchedule, AQuietChipOnItsShortFormMatchesTheOneAtATimeSchedule) {
+  Pair p;
+  p.whole = true;
+  p.Both(Idle);
+  std::vector<uint8_t> levels[2];
+  p.grouped.chip->levelSink = [&levels](uint8_t l) { levels[0].push_back(l); };
+  p.reference.chip->levelSink = [&levels](uint8_t l) { levels[1].push_back(l); };
+  const uint64_t& quiet = p.grouped.chip->quietSamples;
+  ASSERT_TRUE(p.RunAndCompare(600)) << "quiet from reset";
+  EXPECT_EQ(quiet, 600u);
+
+  p.Both([](ChipRig& r) { Key(r, {3, 27, 28}, true); });
+  uint64_t before = quiet;
+  ASSERT_TRUE(p.RunAndCompare(800)) << "keyed on out of quiet";
+  EXPECT_EQ(quiet, before) << "sounding slots take the full path";
+  p.Both([](ChipRig& r) { Key(r, {3, 27, 28}, false); });
+  before = quiet;
+  ASSERT_TRUE(p.RunAndCompare(1500)) << "released into quiet";
+  EXPECT_GT(quiet, before + 1000);
+  EXPECT_NE(p.grouped.chip->slots[27].output, 0) << "slot 27 holds its last sample between samples";
+
+  p.Both([](ChipRig& r) {
+    r.Reg(0x418, 0x0210);
+    r.Reg(0x41C, 0x0000);
+    r.Reg(0x42A, 0x07FF);
+    r.SlotReg(5, 9, 31 << 10); // an LFO that turns every sample
+  });
+  before = quiet;
+  ASSERT_TRUE(p.RunAndCompare(700)) << "timers and interrupts written while quiet";
+  EXPECT_GT(quiet, before + 690);
+
+  // A state saved while quiet, loaded into a third chip, goes on the same.
+  std::vector<unsigned char> state = Save(*p.grouped.chip);
+  ChipRig loaded;
+  loaded.ram = p.grouped.ram;
+  loaded.chip->cdSource = CdInput(loaded.chip.get());
+  ASSERT_TRUE(Load(*loaded.chip, state));
+  ASSERT_TRUE(p.RunAndCompare(500));
+  for (int n = 0; n < 500; ++n)
+    loaded.chip->Sample();
+  EXPECT_GT(loaded.chip->quietSamples, 490u);
+  const std::vector<std::pair<int16_t, int16_t>> tail(p.reference.out.end() - 500, p.reference.out.end());
+  EXPECT_EQ(loaded.out, tail);
+  EXPECT_EQ(loaded.ram, p.reference.ram);
+  EXPECT_EQ(Save(*loaded.chip), Save(*p.reference.chip));
+
+  p.Both([](ChipRig& r) {
+    r.LoadProgram({{.XSEL = 1, .YSEL = 1, .IRA = 33, .ZERO = 1}, {.MWT = 1, .EWT = 1, .EWA = 2}});
+  });
+  before = quiet;
+  ASSERT_TRUE(p.RunAndCompare(400)) << "a DSP program written while quiet";
+  EXPECT_EQ(quiet, before);
+  EXPECT_EQ(levels[0], levels[1]) << "the 68000 interrupt levels handed out";
+  EXPECT_GT(levels[0].size(), 4000u);
 }
 
 TEST(ChipSchedule, BusySlotsKeyedOffAndOnMatchTheOneAtATimeSchedule) {
