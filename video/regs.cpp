@@ -76,18 +76,7 @@ void DecodeWindowSet(WindowSet<N>& set, uint32_t bits) {
   set.logic = bits >> 7 & 1;
 }
 
-// Byte offsets of the registers the decoder reads.
-enum : uint32_t {
-  kTvmd = 0x00, kRamctl = 0x0E, kBgon = 0x20, kMzctl = 0x22, kSfsel = 0x24, kSfcode = 0x26,
-  kChctla = 0x28, kChctlb = 0x2A, kBmpna = 0x2C, kBmpnb = 0x2E, kPncn0 = 0x30, kPncr = 0x38,
-  kPlsz = 0x3A, kMpofn = 0x3C, kMpofr = 0x3E, kMpabn0 = 0x40, kMpabra = 0x50, kMpabrb = 0x60,
-  kScxin0 = 0x70, kScxn2 = 0x90, kScrctl = 0x9A, kVcstau = 0x9C, kLsta0u = 0xA0, kLctau = 0xA8,
-  kBktau = 0xAC, kRpmd = 0xB0, kKtctl = 0xB4, kKtaof = 0xB6, kOvpnra = 0xB8, kRptau = 0xBC,
-  kWpsx0 = 0xC0, kWctla = 0xD0, kWctlb = 0xD2, kWctlc = 0xD4, kWctld = 0xD6, kLwta0u = 0xD8,
-  kSpctl = 0xE0, kSdctl = 0xE2, kCraofa = 0xE4, kCraofb = 0xE6, kLnclen = 0xE8, kSfprmd = 0xEA,
-  kCcctl = 0xEC, kPrisa = 0xF0, kPrina = 0xF8, kPrinb = 0xFA, kPrir = 0xFC, kClofen = 0x110,
-  kClofsl = 0x112, kCoar = 0x114, kCobr = 0x11A,
-};
+using namespace vdp2reg;
 
 // Fields every layer record has, RBG0 (k = 4) included.
 void DecodeCommon(LayerRegs& l, uint32_t k, const uint16_t* reg) {

@@ -11,6 +11,26 @@
 
 namespace vantor::video {
 
+// Byte offsets of the VDP2 registers, for the decoder and for whatever
+// writes them by name (the tests and benchmarks).
+namespace vdp2reg {
+enum : uint32_t {
+  kTvmd = 0x00, kRamctl = 0x0E, kCycA0L = 0x10, kCycA0U = 0x12, kCycA1L = 0x14, kCycA1U = 0x16, kCycB0L = 0x18,
+  kCycB0U = 0x1A, kCycB1L = 0x1C, kCycB1U = 0x1E, kBgon = 0x20, kMzctl = 0x22, kSfsel = 0x24, kSfcode = 0x26,
+  kChctla = 0x28, kChctlb = 0x2A, kBmpna = 0x2C, kBmpnb = 0x2E, kPncn0 = 0x30, kPncr = 0x38, kPlsz = 0x3A,
+  kMpofn = 0x3C, kMpofr = 0x3E, kMpabn0 = 0x40, kMpabra = 0x50, kMpabrb = 0x60, kScxin0 = 0x70, kScxdn0 = 0x72,
+  kScyin0 = 0x74, kZmxin0 = 0x78, kZmxdn0 = 0x7A, kScxin1 = 0x80, kScyin1 = 0x84, kZmxdn1 = 0x8A, kScxn2 = 0x90,
+  kScyn2 = 0x92, kScxn3 = 0x94, kScyn3 = 0x96, kScrctl = 0x9A, kVcstau = 0x9C, kLsta0u = 0xA0, kLsta0l = 0xA2,
+  kLsta1u = 0xA4, kLsta1l = 0xA6, kLctau = 0xA8, kBktau = 0xAC, kBktal = 0xAE, kRpmd = 0xB0, kRprctl = 0xB2,
+  kKtctl = 0xB4, kKtaof = 0xB6, kOvpnra = 0xB8, kRptau = 0xBC, kRptal = 0xBE, kWpsx0 = 0xC0, kWpsy0 = 0xC2,
+  kWpex0 = 0xC4, kWpey0 = 0xC6, kWpsx1 = 0xC8, kWctla = 0xD0, kWctlb = 0xD2, kWctlc = 0xD4, kWctld = 0xD6,
+  kLwta0u = 0xD8, kLwta1u = 0xDC, kLwta1l = 0xDE, kSpctl = 0xE0, kSdctl = 0xE2, kCraofa = 0xE4, kCraofb = 0xE6,
+  kLnclen = 0xE8, kSfprmd = 0xEA, kCcctl = 0xEC, kPrisa = 0xF0, kPrisb = 0xF2, kPrina = 0xF8, kPrinb = 0xFA,
+  kPrir = 0xFC, kClofen = 0x110, kClofsl = 0x112, kCoar = 0x114, kCoag = 0x116, kCoab = 0x118, kCobr = 0x11A,
+};
+} // namespace vdp2reg
+
+
 // Video memories are big-endian; the address must already be in range.
 inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 inline uint32_t Load32(const uint8_t* p) {

@@ -19,14 +19,7 @@ namespace {
 
 using vantor::video::Renderer;
 
-enum : uint32_t {
-  kTvmd = 0x00, kRamctl = 0x0E, kCycA0L = 0x10, kCycA0U = 0x12, kCycA1L = 0x14, kCycA1U = 0x16,
-  kCycB0L = 0x18, kCycB0U = 0x1A, kCycB1L = 0x1C, kCycB1U = 0x1E, kBgon = 0x20, kChctla = 0x28,
-  kChctlb = 0x2A, kPncn0 = 0x30, kMpabn0 = 0x40, kScxin0 = 0x70, kScyin0 = 0x74, kScxin1 = 0x80,
-  kScyin1 = 0x84, kScxn2 = 0x90, kScyn2 = 0x92, kScxn3 = 0x94, kScyn3 = 0x96, kScrctl = 0x9A,
-  kLsta0u = 0xA0, kLsta0l = 0xA2, kBktau = 0xAC, kBktal = 0xAE, kSpctl = 0xE0, kPrisa = 0xF0,
-  kPrina = 0xF8, kPrinb = 0xFA,
-};
+using namespace vantor::video::vdp2reg;
 
 struct Scene : video_testing::VideoRig {
   uint32_t hash = 0;

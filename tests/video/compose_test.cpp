@@ -14,12 +14,7 @@ using video_testing::SoftwareRig;
 
 namespace {
 
-enum : uint32_t {
-  kTvmd = 0x00, kCycA0L = 0x10, kCycA0U = 0x12, kBgon = 0x20, kChctla = 0x28, kMpofn = 0x3C, kBktau = 0xAC,
-  kBktal = 0xAE, kWpsx0 = 0xC0, kWpsy0 = 0xC2, kWpex0 = 0xC4, kWpey0 = 0xC6, kWctlc = 0xD4, kSpctl = 0xE0,
-  kSdctl = 0xE2, kPrisa = 0xF0, kPrina = 0xF8, kClofen = 0x110, kClofsl = 0x112, kCoar = 0x114, kCoag = 0x116,
-  kCoab = 0x118, kCobr = 0x11A,
-};
+using namespace vantor::video::vdp2reg;
 
 // Colours of the fixture, RGB555 with the MSB set (opaque dots).
 constexpr uint16_t kNbg0Red = 0x8008;   // red 0x40

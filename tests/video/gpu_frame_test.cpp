@@ -13,11 +13,7 @@ using namespace vantor::video;
 
 namespace {
 
-enum : uint32_t {
-  kTvmd = 0x00, kCycB0L = 0x18, kCycB0U = 0x1A, kBgon = 0x20, kChctla = 0x28, kMpofn = 0x3C, kBktau = 0xAC,
-  kBktal = 0xAE, kSpctl = 0xE0, kSdctl = 0xE2, kCraofb = 0xE6, kPrisa = 0xF0, kPrina = 0xF8, kClofen = 0x110,
-  kClofsl = 0x112, kCoar = 0x114, kCobr = 0x11A,
-};
+using namespace vantor::video::vdp2reg;
 
 constexpr uint32_t kBitmap = 0x40000;
 

@@ -14,13 +14,7 @@ using namespace vantor::video;
 
 namespace {
 
-enum : uint32_t {
-  kTvmd = 0x00, kRamctl = 0x0E, kCycA0L = 0x10, kCycA0U = 0x12, kCycB0L = 0x18, kCycB0U = 0x1A, kBgon = 0x20,
-  kMzctl = 0x22, kSfcode = 0x26, kChctla = 0x28, kChctlb = 0x2A, kBmpna = 0x2C, kPncn0 = 0x30, kPlsz = 0x3A,
-  kMpofn = 0x3C, kMpabn0 = 0x40, kScxin0 = 0x70, kScxdn0 = 0x72, kScyin0 = 0x74, kZmxin0 = 0x78, kZmxdn0 = 0x7A,
-  kScxn2 = 0x90, kScrctl = 0x9A, kLsta0u = 0xA0, kLsta0l = 0xA2, kBktau = 0xAC, kBktal = 0xAE, kCraofa = 0xE4,
-  kSfprmd = 0xEA, kPrina = 0xF8, kPrinb = 0xFA,
-};
+using namespace vantor::video::vdp2reg;
 
 constexpr uint32_t kCharBase = 0x40000; // character 0x2000, where the supplement bits 8 put character 0
 constexpr uint32_t kNbgNames[4] = {0x0000, 0x2000, 0x4000, 0x6000};

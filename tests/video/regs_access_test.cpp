@@ -29,7 +29,7 @@ struct AccessCase {
 
 // Registers 0x10-0x1E: A0 T0-T3, A0 T4-T7, A1 ..., B1 T4-T7; 0xF is an idle slot.
 enum : uint32_t { kA0L = 0x10, kA0U = 0x12, kA1L = 0x14, kB0L = 0x18, kB1L = 0x1C };
-enum : uint32_t { kTvmd = 0x00, kRamctl = 0x0E, kBgon = 0x20, kChctla = 0x28, kChctlb = 0x2A };
+using namespace vantor::video::vdp2reg;
 
 template <typename T>
 std::string Flags(const T (&values)[4], char on) {

@@ -19,11 +19,7 @@ using video_testing::SoftwareRig;
 
 namespace {
 
-enum : uint32_t {
-  kRamctl = 0x0E, kBgon = 0x20, kChctlb = 0x2A, kPncr = 0x38, kPlsz = 0x3A, kRpmd = 0xB0, kRprctl = 0xB2,
-  kKtctl = 0xB4, kKtaof = 0xB6, kOvpnra = 0xB8, kRptau = 0xBC, kRptal = 0xBE, kBktau = 0xAC, kBktal = 0xAE,
-  kWctlc = 0xD4, kPrir = 0xFC,
-};
+using namespace vantor::video::vdp2reg;
 
 constexpr uint32_t kTable = 0x60000; // set A; set B follows at +128
 constexpr uint32_t kOne = 1024;      // 1.0 with 10 fraction bits
