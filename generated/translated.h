@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "machine/big_endian.h"
 #include "machine/code_tracking.h"
 #include "machine/sh2.h"
 #include "runtime/recomp.h"
@@ -53,16 +54,10 @@ template <uint32_t Size>
 VANTOR_TRANSLATED_INLINE uint32_t Load(machine::SH2& cpu, uint32_t address, uint64_t cycles) {
   uint32_t value = 0;
   if (const uint8_t* host = LoadHost<Size>(address)) {
-    for (uint32_t i = 0; i < Size; ++i)
-      value = value << 8 | host[i];
+    value = machine::LoadBig<Size>(host);
   } else {
     BeforeSlowPath(cpu, cycles);
-    if constexpr (Size == 1)
-      value = cpu.Read8(address);
-    else if constexpr (Size == 2)
-      value = cpu.Read16(address);
-    else
-      value = cpu.Read32(address);
+    value = machine::ReadSized<Size>(cpu, address);
   }
   constexpr uint32_t kUnused = 32 - 8 * Size;
   return static_cast<uint32_t>(static_cast<int32_t>(value << kUnused) >> kUnused);
@@ -75,18 +70,12 @@ template <uint32_t Size>
 VANTOR_TRANSLATED_INLINE void Store(machine::SH2& cpu, uint32_t address, uint32_t value, uint64_t cycles) {
   ++machine::g_activity;
   if (uint8_t* host = RamHost<Size>(address)) {
-    for (uint32_t i = 0; i < Size; ++i)
-      host[i] = static_cast<uint8_t>(value >> 8 * (Size - 1 - i));
+    machine::StoreBig<Size>(host, value);
     machine::CheckCodeWrite(host);
     return;
   }
   BeforeSlowPath(cpu, cycles);
-  if constexpr (Size == 1)
-    cpu.Write8(address, static_cast<uint8_t>(value));
-  else if constexpr (Size == 2)
-    cpu.Write16(address, static_cast<uint16_t>(value));
-  else
-    cpu.Write32(address, value);
+  machine::WriteSized<Size>(cpu, address, value);
 }
 
 // MAC.W after its two reads: the product added to MACH:MACL, or with S set

@@ -1,5 +1,5 @@
 #pragma once
-// Big-endian longs in byte buffers, the console's byte order: its memories,
+// Big-endian values in byte buffers, the console's byte order: its memories,
 // the BIOS work area and the backup image's save headers hold them so.
 
 #include <cstdint>
@@ -15,6 +15,23 @@ inline void PutLong(uint8_t* p, uint32_t value) {
   p[1] = static_cast<uint8_t>(value >> 16);
   p[2] = static_cast<uint8_t>(value >> 8);
   p[3] = static_cast<uint8_t>(value);
+}
+
+// Size bytes, most significant first.
+template <int Size>
+inline uint32_t LoadBig(const uint8_t* p) {
+  if constexpr (Size == 1)
+    return p[0];
+  else if constexpr (Size == 2)
+    return static_cast<uint32_t>(p[0] << 8 | p[1]);
+  else
+    return GetLong(p);
+}
+
+template <int Size>
+inline void StoreBig(uint8_t* p, uint32_t value) {
+  for (int i = 0; i < Size; ++i)
+    p[i] = static_cast<uint8_t>(value >> 8 * (Size - 1 - i));
 }
 
 } // namespace vantor::machine

@@ -222,6 +222,28 @@ static_assert(sizeof(SH2) == 4392);
 // Size of the "SH2 " save-state section.
 constexpr size_t kSh2SectionSize = 4337;
 
+// The memory function for an access of Size bytes: Read8, Read16 or Read32
+// (zero-extended) and Write8, Write16 or Write32.
+template <int Size>
+inline uint32_t ReadSized(SH2& cpu, uint32_t address) {
+  if constexpr (Size == 1)
+    return cpu.Read8(address);
+  else if constexpr (Size == 2)
+    return cpu.Read16(address);
+  else
+    return cpu.Read32(address);
+}
+
+template <int Size>
+inline void WriteSized(SH2& cpu, uint32_t address, uint32_t value) {
+  if constexpr (Size == 1)
+    cpu.Write8(address, static_cast<uint8_t>(value));
+  else if constexpr (Size == 2)
+    cpu.Write16(address, static_cast<uint16_t>(value));
+  else
+    cpu.Write32(address, value);
+}
+
 // The processors' debugging aids, process-wide; the machine sets them up
 // from its switches when it is made.
 // sh2_memory.cpp: VANTOR_WRITERS and VANTOR_WATCH_WRITE

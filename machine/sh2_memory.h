@@ -25,22 +25,6 @@ extern uint32_t g_writersFrom;
 extern uint32_t g_writersSpan;
 extern uint32_t g_watchWrite;
 
-template <int Size>
-inline uint32_t LoadBig(const uint8_t* p) {
-  if constexpr (Size == 1)
-    return p[0];
-  else if constexpr (Size == 2)
-    return static_cast<uint32_t>(p[0] << 8 | p[1]);
-  else
-    return GetLong(p);
-}
-
-template <int Size>
-inline void StoreBig(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < Size; ++i)
-    p[i] = static_cast<uint8_t>(value >> 8 * (Size - 1 - i));
-}
-
 // A read of Size bytes at the address aligned down, zero-extended: SH2::Read8,
 // Read16 or Read32.
 template <int Size>
@@ -52,12 +36,7 @@ inline uint32_t ReadFast(SH2& cpu, uint32_t address) {
     ++g_activity; // a slow-path read, but no hardware access
     return LoadBig<Size>(cpu.machine->ramLow + (a & 0xFFFFF));
   }
-  if constexpr (Size == 1)
-    return cpu.Read8(a);
-  else if constexpr (Size == 2)
-    return cpu.Read16(a);
-  else
-    return cpu.Read32(a);
+  return ReadSized<Size>(cpu, a);
 }
 
 // A write of Size bytes at the address aligned down: SH2::Write8, Write16 or
@@ -78,12 +57,7 @@ inline void WriteFast(SH2& cpu, uint32_t address, uint32_t value) {
       CheckCodeWrite(p + 2);
     return;
   }
-  if constexpr (Size == 1)
-    cpu.Write8(a, static_cast<uint8_t>(value));
-  else if constexpr (Size == 2)
-    cpu.Write16(a, static_cast<uint16_t>(value));
-  else
-    cpu.Write32(a, value);
+  WriteSized<Size>(cpu, a, value);
 }
 
 } // namespace vantor::machine
