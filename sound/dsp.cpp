@@ -97,26 +97,33 @@ void CompleteWrite(Dsp& d, DspRegs& r) {
   r.writePending = 0;
 }
 
+// The form of a step that fixes nothing: every field is tested as the word
+// has it. The one-at-a-time schedule, the reference the grouped one is
+// checked against, runs it.
+constexpr unsigned kGeneric = 128;
+
 // One step as the decoded word asks, in the form `kShape` fixes: the input
 // source, the Y selection, the SHIFT mode and whether the rare flags are
-// tested at all are constants here, so a step pays only for the tests its
-// own word still leaves open. The fields are read from the step as they are
-// needed: copying them all out first costs more than the step.
+// tested at all are constants in forms 0-127, so a step pays only for the
+// tests its own word still leaves open. The fields are read from the step as
+// they are needed: copying them all out first costs more than the step.
 template <unsigned kShape> [[gnu::always_inline]] inline void RunStep(Dsp& d, DspRegs& r, const DspStep& st) {
-  constexpr auto kInput = static_cast<DspStep::Input>(kShape & 3);
-  constexpr unsigned kYsel = kShape >> 2 & 3;
-  constexpr unsigned kShift = kShape >> 4 & 3;
-  constexpr bool kRare = (kShape >> 6 & 1) != 0;
+  constexpr bool kFixed = kShape != kGeneric;
+  const unsigned input = kFixed ? kShape & 3 : unsigned{st.input};
+  const unsigned ysel = kFixed ? kShape >> 2 & 3 : st.YSEL;
+  const unsigned shift = kFixed ? kShape >> 4 & 3 : st.SHIFT;
   const uint32_t f = st.flags;
-  const auto rare = [f](uint32_t flag) { return kRare && (f & flag) != 0; };
+  const auto rare = [f](uint32_t flag) { return (!kFixed || (kShape >> 6 & 1) != 0) && (f & flag) != 0; };
 
   int32_t inputs = r.inputs;
-  if constexpr (kInput == DspStep::kMems)
-    inputs = d.MEMS[st.inputIndex];
-  else if constexpr (kInput == DspStep::kMixs)
+  switch (input) {
+  case DspStep::kMems: inputs = d.MEMS[st.inputIndex]; break;
+  case DspStep::kMixs:
     inputs = static_cast<int32_t>(static_cast<uint32_t>(d.MIXS[(st.inputIndex | d.bank) ^ 16]) << 4);
-  else if constexpr (kInput == DspStep::kExts)
-    inputs = d.EXTS[st.inputIndex] * 256;
+    break;
+  case DspStep::kExts: inputs = d.EXTS[st.inputIndex] * 256; break;
+  default: break;
+  }
   r.inputs = inputs;
 
   const uint16_t mdec = r.mdec;
@@ -124,29 +131,27 @@ template <unsigned kShape> [[gnu::always_inline]] inline void RunStep(Dsp& d, Ds
   const int32_t X = (f & DspStep::kXSEL) ? inputs : T;
 
   uint32_t y;
-  if constexpr (kYsel == 0)
-    y = d.FRC & 0x1FFF;
-  else if constexpr (kYsel == 1)
-    y = d.COEF[st.COEF] & 0x1FFF;
-  else if constexpr (kYsel == 2)
-    y = (d.Y >> 11) & 0x1FFF;
-  else
-    y = (d.Y & 0xFFFF) >> 4;
+  switch (ysel) {
+  case 0: y = d.FRC & 0x1FFF; break;
+  case 1: y = d.COEF[st.COEF] & 0x1FFF; break;
+  case 2: y = (d.Y >> 11) & 0x1FFF; break;
+  default: y = (d.Y & 0xFFFF) >> 4; break;
+  }
   const int32_t Y = SignExtend(y, 13);
   if (rare(DspStep::kYRL))
     d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
   const uint32_t acc = r.acc;
   int32_t S = SignExtend(acc, 26);
-  if constexpr (kShift == 1 || kShift == 2)
+  if (shift == 1 || shift == 2)
     S *= 2;
-  if constexpr (kShift < 2)
+  if (shift < 2)
     S = std::min(std::max(S, -0x800000), 0x7FFFFF);
   else
     S = SignExtend(static_cast<uint32_t>(S), 24);
 
   if (rare(DspStep::kFRCL))
-    d.FRC = static_cast<uint16_t>(kShift == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
+    d.FRC = static_cast<uint16_t>(shift == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
 
   int64_t B = 0;
   if (!(f & DspStep::kZERO)) {
@@ -190,7 +195,7 @@ template <unsigned kShape> [[gnu::always_inline]] inline void RunStep(Dsp& d, Ds
     d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : IntToFloat(S);
   }
   if (rare(DspStep::kADRL))
-    d.ADRS = static_cast<uint16_t>(kShift == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+    d.ADRS = static_cast<uint16_t>(shift == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
 }
 
 // The form a decoded step runs in: 128 of them, the switch below has each.
@@ -198,10 +203,12 @@ uint8_t ShapeOf(const DspStep& st) {
   return static_cast<uint8_t>(st.input | st.YSEL << 2 | st.SHIFT << 4 | ((st.flags & DspStep::kRare) != 0 ? 64 : 0));
 }
 
-// Step `current` of the program in its own form, or an idle step past its
-// end that only finishes an outstanding write. The step counter is the
-// caller's. One switch over the forms: each caller has a single place that
-// runs steps, so that the forms are laid out once per caller.
+// Step `current` of the program in its own form (or in the generic one), or
+// an idle step past its end that only finishes an outstanding write. The
+// step counter is the caller's. One switch over the forms: each caller has a
+// single place that runs steps, so that the forms are laid out once per
+// caller.
+template <bool kGenericForm = false>
 [[gnu::always_inline]] inline void RunOrIdle(Dsp& d, DspRegs& r, const DspStep* steps, uint8_t current) {
   if (current >= d.length) {
     if (r.writePending)
@@ -209,6 +216,10 @@ uint8_t ShapeOf(const DspStep& st) {
     return;
   }
   const DspStep& st = steps[current];
+  if constexpr (kGenericForm) {
+    RunStep<kGeneric>(d, r, st);
+    return;
+  } else {
 #define VANTOR_DSP_SHAPE(k)                                                                                       \
   case k: RunStep<k>(d, r, st); break;
 #define VANTOR_DSP_SHAPES8(k)                                                                                     \
@@ -222,6 +233,7 @@ uint8_t ShapeOf(const DspStep& st) {
     VANTOR_DSP_SHAPES32(64)
     VANTOR_DSP_SHAPES32(96)
   default: __builtin_unreachable();
+  }
   }
 #undef VANTOR_DSP_SHAPES32
 #undef VANTOR_DSP_SHAPES8
@@ -300,7 +312,10 @@ void Chip::EffectStep() {
   Dsp& d = dsp;
   DspRegs r = LoadRegs(d);
   const uint8_t current = d.step;
-  RunOrIdle(d, r, dspSteps.data(), current);
+  if (oneAtATime)
+    RunOrIdle<true>(d, r, dspSteps.data(), current);
+  else
+    RunOrIdle(d, r, dspSteps.data(), current);
   if (current == 127)
     TurnSample(d, r);
   else
