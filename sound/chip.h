@@ -193,10 +193,16 @@ struct DspStep {
     kEWT = 1u << 6, kADRL = 1u << 7, kFRCL = 1u << 8, kYRL = 1u << 9, kNEGB = 1u << 10, kZERO = 1u << 11,
     kBSEL = 1u << 12, kNOFL = 1u << 13, kADREB = 1u << 14,
   };
+  // The flags a step seldom sets: a step with none of them takes a form of
+  // the step that leaves their tests out.
+  static constexpr uint32_t kRare = kYRL | kFRCL | kADRL | kADREB | kTABLE;
   uint32_t flags;
   Input input;
   uint8_t inputIndex;
   uint8_t TRA, TWA, IWA, EWA, COEF, MASA, SHIFT, YSEL, NXADR;
+  // Which form of the step runs it: the input, YSEL, SHIFT and whether any
+  // rare flag is set, each fixed in that form (see dsp.cpp).
+  uint8_t shape;
 };
 DspStep DecodeDspStep(uint64_t word);
 

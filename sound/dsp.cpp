@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "sound/chip.h"
 #include "sound/slot_stages.h"
@@ -18,7 +19,31 @@ int32_t SignExtend(uint32_t value, unsigned bits) {
   return static_cast<int32_t>(value << shift) >> shift;
 }
 
-uint16_t LoadWord(const uint8_t* ram, uint32_t byte) { return static_cast<uint16_t>(ram[byte] << 8 | ram[byte + 1]); }
+uint16_t LoadWord(const uint8_t* ram, uint32_t byte) {
+  uint16_t word;
+  std::memcpy(&word, ram + byte, 2);
+  return std::endian::native == std::endian::big ? word : __builtin_bswap16(word);
+}
+
+// Float words of delay memory to 24-bit integers and back; inline, as the
+// steps that read or write delay memory convert on every access.
+[[gnu::always_inline]] inline uint32_t FloatToInt(uint16_t w) {
+  const int32_t sign = (w & 0x8000) ? static_cast<int32_t>(0xC0000000u) : 0;
+  const uint32_t exponent = (w >> 11) & 15;
+  // Exponents 12-15 shift as 11 does, without the hidden bit; no branch, as
+  // every float read of delay memory comes here.
+  const uint32_t mantissa = (w & 0x7FF) | (exponent <= 11 ? 0x800 : 0);
+  const uint32_t shift = std::min(exponent, 11u) + 8;
+  return static_cast<uint32_t>((sign ^ static_cast<int32_t>(mantissa << 19)) >> shift) & 0xFFFFFF;
+}
+
+[[gnu::always_inline]] inline uint16_t IntToFloat(int32_t value) {
+  const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value) << 8);
+  const uint32_t bits = (static_cast<uint32_t>((v >> 31) ^ v) << 1) | 0x80000;
+  const uint32_t zeros = static_cast<uint32_t>(std::countl_zero(bits));
+  const uint32_t shift = 19 - zeros + (zeros == 12 ? 1 : 0);
+  return static_cast<uint16_t>(zeros << 11 | (static_cast<uint32_t>(v >> shift) & 0x87FF));
+}
 
 // Delay memory holds 19-bit word addresses, of which only the first
 // 512 KiB of bytes exist: reads beyond return a zero word, writes are dropped.
@@ -27,13 +52,14 @@ constexpr uint32_t kLastByte = 0x7FFFF;
 // The registers that nearly every step reads and writes, taken out of the
 // record into a local for a run of steps so that they stay in host
 // registers between steps instead of going through memory. The rarely used
-// ones (FRC, Y, ADRS, the NOFL of a read, the value to write) stay in the
+// ones (FRC, Y, ADRS, the value to write) stay in the
 // record, which keeps the locals few enough for the host's registers.
 struct DspRegs {
   int32_t inputs;
   uint32_t acc;
   uint16_t mdec;
   uint8_t readPending;
+  uint8_t readNofl;
   uint8_t writePending;
   uint32_t memValue;
   uint32_t address;
@@ -46,6 +72,7 @@ template <typename Move> void EachReg(Dsp& d, DspRegs& r, Move move) {
   move(d.ACC, r.acc);
   move(d.MDEC_CT, r.mdec);
   move(d.readPending, r.readPending);
+  move(d.readNofl, r.readNofl);
   move(d.writePending, r.writePending);
   move(d.memValue, r.memValue);
   move(d.address, r.address);
@@ -70,12 +97,26 @@ void CompleteWrite(Dsp& d, DspRegs& r) {
   r.writePending = 0;
 }
 
-// One step as the decoded word asks. The fields are read from the step as
+// The form of a step that fixes nothing: every field is tested as the word
+// has it. The one-at-a-time schedule, the reference the grouped one is
+// checked against, runs it.
+constexpr unsigned kGeneric = 128;
+
+// One step as the decoded word asks, in the form `kShape` fixes: the input
+// source, the Y selection, the SHIFT mode and whether the rare flags are
+// tested at all are constants in forms 0-127, so a step pays only for the
+// tests its own word still leaves open. The fields are read from the step as
 // they are needed: copying them all out first costs more than the step.
-[[gnu::always_inline]] inline void RunStep(Dsp& d, DspRegs& r, const DspStep& st) {
+template <unsigned kShape> [[gnu::always_inline]] inline void RunStep(Dsp& d, DspRegs& r, const DspStep& st) {
+  constexpr bool kFixed = kShape != kGeneric;
+  const unsigned input = kFixed ? kShape & 3 : unsigned{st.input};
+  const unsigned ysel = kFixed ? kShape >> 2 & 3 : st.YSEL;
+  const unsigned shift = kFixed ? kShape >> 4 & 3 : st.SHIFT;
   const uint32_t f = st.flags;
+  const auto rare = [f](uint32_t flag) { return (!kFixed || (kShape >> 6 & 1) != 0) && (f & flag) != 0; };
+
   int32_t inputs = r.inputs;
-  switch (st.input) {
+  switch (input) {
   case DspStep::kMems: inputs = d.MEMS[st.inputIndex]; break;
   case DspStep::kMixs:
     inputs = static_cast<int32_t>(static_cast<uint32_t>(d.MIXS[(st.inputIndex | d.bank) ^ 16]) << 4);
@@ -89,28 +130,28 @@ void CompleteWrite(Dsp& d, DspRegs& r) {
   const int32_t T = d.TEMP[(st.TRA + mdec) & 127];
   const int32_t X = (f & DspStep::kXSEL) ? inputs : T;
 
-  uint32_t y = 0;
-  switch (st.YSEL) {
+  uint32_t y;
+  switch (ysel) {
   case 0: y = d.FRC & 0x1FFF; break;
   case 1: y = d.COEF[st.COEF] & 0x1FFF; break;
   case 2: y = (d.Y >> 11) & 0x1FFF; break;
   default: y = (d.Y & 0xFFFF) >> 4; break;
   }
   const int32_t Y = SignExtend(y, 13);
-  if (f & DspStep::kYRL)
+  if (rare(DspStep::kYRL))
     d.Y = static_cast<uint32_t>(inputs) & 0xFFFFFF;
 
   const uint32_t acc = r.acc;
   int32_t S = SignExtend(acc, 26);
-  if (st.SHIFT == 1 || st.SHIFT == 2)
+  if (shift == 1 || shift == 2)
     S *= 2;
-  if (st.SHIFT < 2)
-    S = std::clamp(S, -0x800000, 0x7FFFFF);
+  if (shift < 2)
+    S = std::min(std::max(S, -0x800000), 0x7FFFFF);
   else
     S = SignExtend(static_cast<uint32_t>(S), 24);
 
-  if (f & DspStep::kFRCL)
-    d.FRC = static_cast<uint16_t>(st.SHIFT == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
+  if (rare(DspStep::kFRCL))
+    d.FRC = static_cast<uint16_t>(shift == 3 ? S & 0xFFF : (S >> 11) & 0x1FFF);
 
   int64_t B = 0;
   if (!(f & DspStep::kZERO)) {
@@ -131,43 +172,73 @@ void CompleteWrite(Dsp& d, DspRegs& r) {
   if (r.readPending) {
     const uint32_t byte = 2 * r.address;
     const uint16_t w = byte <= kLastByte ? LoadWord(d.soundRam, byte) : 0;
-    r.memValue = d.readNofl ? static_cast<uint32_t>(w) << 8 : DspFloatToInt(w);
+    r.memValue = r.readNofl ? static_cast<uint32_t>(w) << 8 : FloatToInt(w);
     r.readPending = 0;
-    d.readNofl = 0;
+    r.readNofl = 0;
   } else if (r.writePending) {
     CompleteWrite(d, r);
   }
 
   uint16_t a = static_cast<uint16_t>(d.MADRS[st.MASA] + st.NXADR);
-  if (f & DspStep::kADREB)
+  if (rare(DspStep::kADREB))
     a = static_cast<uint16_t>(a + SignExtend(d.ADRS, 12));
-  if (!(f & DspStep::kTABLE))
+  if (!rare(DspStep::kTABLE))
     a = static_cast<uint16_t>((a + mdec) & d.rblMask);
   r.address = (a + d.rbpBase) & 0x7FFFF;
 
   if (f & DspStep::kMRD) {
     r.readPending = 1;
-    d.readNofl = (f & DspStep::kNOFL) != 0;
+    r.readNofl = (f & DspStep::kNOFL) != 0;
   }
   if (f & DspStep::kMWT) {
     r.writePending = 1;
-    d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : DspIntToFloat(S);
+    d.writeValue = (f & DspStep::kNOFL) ? static_cast<uint16_t>(S >> 8) : IntToFloat(S);
   }
-  if (f & DspStep::kADRL)
-    d.ADRS = static_cast<uint16_t>(st.SHIFT == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
+  if (rare(DspStep::kADRL))
+    d.ADRS = static_cast<uint16_t>(shift == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
 }
 
-// Step `current` of the program, or an idle step past its end that only
-// finishes an outstanding write. The step counter is the caller's.
+// The form a decoded step runs in: 128 of them, the switch below has each.
+uint8_t ShapeOf(const DspStep& st) {
+  return static_cast<uint8_t>(st.input | st.YSEL << 2 | st.SHIFT << 4 | ((st.flags & DspStep::kRare) != 0 ? 64 : 0));
+}
+
+// Step `current` of the program in its own form (or in the generic one), or
+// an idle step past its end that only finishes an outstanding write. The
+// step counter is the caller's. One switch over the forms: each caller has a
+// single place that runs steps, so that the forms are laid out once per
+// caller.
+template <bool kGenericForm = false>
 [[gnu::always_inline]] inline void RunOrIdle(Dsp& d, DspRegs& r, const DspStep* steps, uint8_t current) {
   if (current >= d.length) {
     if (r.writePending)
       CompleteWrite(d, r);
-  } else {
-    RunStep(d, r, steps[current]);
+    return;
   }
+  const DspStep& st = steps[current];
+  if constexpr (kGenericForm) {
+    RunStep<kGeneric>(d, r, st);
+    return;
+  } else {
+#define VANTOR_DSP_SHAPE(k)                                                                                       \
+  case k: RunStep<k>(d, r, st); break;
+#define VANTOR_DSP_SHAPES8(k)                                                                                     \
+  VANTOR_DSP_SHAPE(k) VANTOR_DSP_SHAPE(k + 1) VANTOR_DSP_SHAPE(k + 2) VANTOR_DSP_SHAPE(k + 3)                     \
+  VANTOR_DSP_SHAPE(k + 4) VANTOR_DSP_SHAPE(k + 5) VANTOR_DSP_SHAPE(k + 6) VANTOR_DSP_SHAPE(k + 7)
+#define VANTOR_DSP_SHAPES32(k)                                                                                    \
+  VANTOR_DSP_SHAPES8(k) VANTOR_DSP_SHAPES8(k + 8) VANTOR_DSP_SHAPES8(k + 16) VANTOR_DSP_SHAPES8(k + 24)
+  switch (st.shape) {
+    VANTOR_DSP_SHAPES32(0)
+    VANTOR_DSP_SHAPES32(32)
+    VANTOR_DSP_SHAPES32(64)
+    VANTOR_DSP_SHAPES32(96)
+  default: __builtin_unreachable();
+  }
+  }
+#undef VANTOR_DSP_SHAPES32
+#undef VANTOR_DSP_SHAPES8
+#undef VANTOR_DSP_SHAPE
 }
-
 // After step 127: the next sample's first step, MIXS bank and ring buffer
 // position.
 void TurnSample(Dsp& d, DspRegs& r) {
@@ -198,25 +269,13 @@ DspStep DecodeDspStep(uint64_t i) {
   s.SHIFT = i >> 20 & 3;
   s.YSEL = i >> 45 & 3;
   s.NXADR = i & 1;
+  s.shape = ShapeOf(s);
   return s;
 }
 
-uint32_t DspFloatToInt(uint16_t w) {
-  const int32_t sign = (w & 0x8000) ? static_cast<int32_t>(0xC0000000u) : 0;
-  const uint32_t exponent = (w >> 11) & 15;
-  const uint32_t mantissa = w & 0x7FF;
-  if (exponent <= 11)
-    return static_cast<uint32_t>((sign ^ static_cast<int32_t>((mantissa | 0x800) << 19)) >> (exponent + 8)) & 0xFFFFFF;
-  return static_cast<uint32_t>((sign ^ static_cast<int32_t>(mantissa << 19)) >> 19) & 0xFFFFFF;
-}
+uint32_t DspFloatToInt(uint16_t w) { return FloatToInt(w); }
 
-uint16_t DspIntToFloat(int32_t value) {
-  const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value) << 8);
-  const uint32_t bits = (static_cast<uint32_t>((v >> 31) ^ v) << 1) | 0x80000;
-  const uint32_t zeros = static_cast<uint32_t>(std::countl_zero(bits));
-  const uint32_t shift = 19 - zeros + (zeros == 12 ? 1 : 0);
-  return static_cast<uint16_t>(zeros << 11 | (static_cast<uint32_t>(v >> shift) & 0x87FF));
-}
+uint16_t DspIntToFloat(int32_t value) { return IntToFloat(value); }
 
 void Dsp::Reset() {
   uint8_t* const ram = soundRam;
@@ -253,7 +312,10 @@ void Chip::EffectStep() {
   Dsp& d = dsp;
   DspRegs r = LoadRegs(d);
   const uint8_t current = d.step;
-  RunOrIdle(d, r, dspSteps.data(), current);
+  if (oneAtATime)
+    RunOrIdle<true>(d, r, dspSteps.data(), current);
+  else
+    RunOrIdle(d, r, dspSteps.data(), current);
   if (current == 127)
     TurnSample(d, r);
   else
@@ -266,12 +328,16 @@ void Chip::EffectsAround(Slot& s) {
   const uint8_t first = d.step;
   const DspStep* const steps = dspSteps.data();
   DspRegs r = LoadRegs(d);
-  RunOrIdle(d, r, steps, first);
-  FetchFirst(s);
-  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 1));
-  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 2));
-  Fetch(s);
-  RunOrIdle(d, r, steps, static_cast<uint8_t>(first + 3));
+  // A loop, not four calls in a row, so that the step forms are laid out
+  // once: the slot's two fetches keep their places after steps 0 and 2.
+#pragma GCC unroll 1
+  for (uint32_t n = 0; n < 4; ++n) {
+    RunOrIdle(d, r, steps, static_cast<uint8_t>(first + n));
+    if (n == 0)
+      FetchFirst(s);
+    else if (n == 2)
+      Fetch(s);
+  }
   if (first == 124)
     TurnSample(d, r);
   else

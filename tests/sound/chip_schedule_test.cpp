@@ -265,4 +265,58 @@ TEST(ChipSchedule, DspWritesReachTheSampleFetchesInStepOrder) {
   }
 }
 
+// Programs of random words in which step k takes form k (its input source,
+// Y selection, SHIFT mode and, from step 64 on, some rare flag), with random
+// coefficients, addresses and ring buffer, over the busy slots and a CD
+// input: the grouped schedule runs each step in its own form, the reference
+// in the form that fixes nothing, and both leave the same sound, RAM and
+// state.
+TEST(ChipSchedule, EveryStepFormMatchesTheGenericStepOnRandomPrograms) {
+  for (const uint32_t seed0 : {1u, 2u, 3u}) {
+    Pair p;
+    p.Both([seed0](ChipRig& r) {
+      Busy(r);
+      r.chip->cdSource = CdInput(r.chip.get());
+      uint32_t seed = seed0;
+      const auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 8;
+      };
+      r.Reg(0x402, static_cast<uint16_t>(next() & 0x1FF));
+      for (uint32_t k = 0; k < 64; ++k)
+        r.Reg(0x700 + 2 * k, static_cast<uint16_t>(next() << 3));
+      for (uint32_t k = 0; k < 32; ++k)
+        r.Reg(0x780 + 2 * k, static_cast<uint16_t>(next()));
+      std::vector<DspOp> program(128);
+      for (uint32_t k = 0; k < 128; ++k) {
+        DspOp& op = program[k];
+        const uint32_t bits = next();
+        const uint64_t ira[4] = {bits & 31, 32 + (bits & 15), 48 + (bits & 1), 50 + (bits % 14)};
+        op = {.TRA = next() & 127, .TWT = bits >> 5 & 1, .TWA = next() & 127, .XSEL = bits >> 6 & 1,
+              .YSEL = k >> 2 & 3, .IRA = ira[k & 3], .IWT = bits >> 7 & 1, .IWA = next() & 31,
+              .MWT = (bits >> 8 & 3) == 0, .MRD = (bits >> 10 & 3) == 0, .EWT = bits >> 12 & 1,
+              .EWA = bits >> 13 & 15, .SHIFT = k >> 4 & 3, .NEGB = bits >> 14 & 1, .ZERO = (bits >> 15 & 3) == 0,
+              .BSEL = bits >> 17 & 1, .COEF = next() & 63, .NOFL = bits >> 18 & 1, .MASA = next() & 31,
+              .NXADR = bits >> 19 & 1};
+        if (k >= 64) {
+          const uint32_t rare = next() % 31 + 1; // at least one of the five
+          op.YRL = rare & 1;
+          op.FRCL = rare >> 1 & 1;
+          op.ADRL = rare >> 2 & 1;
+          op.ADREB = rare >> 3 & 1;
+          op.TABLE = rare >> 4 & 1;
+        }
+      }
+      r.LoadProgram(program);
+    });
+    std::set<uint8_t> forms;
+    for (const auto& step : p.grouped.chip->dspSteps)
+      forms.insert(step.shape);
+    ASSERT_EQ(forms.size(), 128u) << "every form is in the program";
+    EXPECT_TRUE(p.RunAndCompare(600)) << "seed " << seed0;
+    std::set<int16_t> efreg(std::begin(p.grouped.chip->dsp.EFREG), std::end(p.grouped.chip->dsp.EFREG));
+    EXPECT_GT(efreg.size(), 4u) << "the programs reach the effect outputs, seed " << seed0;
+  }
+}
+
 } // namespace
