@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,13 +100,20 @@ bool CpuRunMode(const std::string& name, uint32_t& mode) {
 
 Port::Port() = default;
 
+void Port::RemoveTemporaryBackup() {
+  if (!temporaryBackup)
+    return;
+  std::error_code ignored;
+  std::filesystem::remove(options.backup, ignored);
+  // Its folder goes too, unless the run saved states beside it.
+  std::filesystem::remove(std::filesystem::path(options.backup).parent_path(), ignored);
+  temporaryBackup = false;
+}
+
 Port::~Port() {
   // A start-up that failed part-way never reaches Shutdown: the temporary
   // backup image still goes, and the GPU objects are released.
-  if (temporaryBackup) {
-    std::error_code ignored;
-    std::filesystem::remove(options.backup, ignored);
-  }
+  RemoveTemporaryBackup();
   if (hashLog != nullptr)
     std::fclose(hashLog);
   if (gpu) {
@@ -228,12 +236,19 @@ bool Port::Init() {
   vantor::hle::Install(*machine, std::move(boot));
 
   if (options.backup.empty() && options.headless) {
-    // A test or tool run: its saves go with it.
+    // A test or tool run: its saves go with it. They go into a new folder
+    // that only this user can open: a name fixed in advance in the shared
+    // temporary folder could already be taken there, by a link elsewhere.
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
       folder = "/tmp";
-    options.backup = (folder / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
+    std::string own = (folder / "vantor-XXXXXX").string();
+    if (mkdtemp(own.data()) == nullptr) {
+      std::fprintf(stderr, "backup: cannot make a folder in '%s': %s\n", folder.c_str(), std::strerror(errno));
+      return false;
+    }
+    options.backup = (std::filesystem::path(own) / "backup.bin").string();
     temporaryBackup = true;
   } else if (options.backup.empty()) {
     // A player's run: the saves and the state slots go where the launcher
@@ -350,11 +365,7 @@ void Port::Shutdown() {
   // A recording that could not be kept ends the run as failed.
   if (!vantor::Finish())
     failed = true;
-  if (temporaryBackup) {
-    std::error_code ignored;
-    std::filesystem::remove(options.backup, ignored);
-    temporaryBackup = false;
-  }
+  RemoveTemporaryBackup();
   if (!options.dumpRam.empty()) {
     for (const auto& [name, ram] : {std::pair{"high.bin", machine->ramHigh}, std::pair{"low.bin", machine->ramLow}}) {
       if (!WriteFile(options.dumpRam + name, ram, kWorkRamBytes)) {

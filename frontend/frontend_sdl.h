@@ -78,6 +78,8 @@ public:
   Port& operator=(const Port&) = delete;
   bool Init();
   void Shutdown();
+  // A headless run's own backup image and folder go; nothing else is touched.
+  void RemoveTemporaryBackup();
   // What the installed callbacks do.
   uint16_t PadWord(int player) const;
   bool ReadDataSector(uint32_t fad, uint8_t* out) const;
@@ -103,7 +105,7 @@ public:
   AudioSinkFunction audioSink = nullptr;
   void* audioUser = nullptr;
   uint64_t audioHash = 0xcbf29ce484222325ull;
-  bool temporaryBackup = false; // the backup image is removed at the end
+  bool temporaryBackup = false; // the backup image and its own folder are removed at the end
   bool quit = false;
   bool failed = false; // set with quit by StopOnFailure
 

@@ -170,18 +170,47 @@ TEST(FrontendStartup, BackupFolderIsMadeAndATemporaryImageGoesAtExit) {
     s.port.Shutdown();
     testing::internal::GetCapturedStderr();
   }
-  const std::string temporary =
-      (std::filesystem::temp_directory_path() / ("vantor-backup-" + std::to_string(getpid()) + ".bin")).string();
+  std::filesystem::path temporary;
   {
+    // A headless run's image lies in a new folder of its own in the
+    // temporary folder, which only this user can open.
     Started s(disc.paths.iso, "");
     ASSERT_TRUE(s.ok) << s.err;
     EXPECT_TRUE(s.port.temporaryBackup);
-    EXPECT_EQ(s.port.options.backup, temporary);
+    temporary = s.port.options.backup;
+    EXPECT_EQ(temporary.filename(), "backup.bin");
+    EXPECT_EQ(temporary.parent_path().parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(temporary.parent_path().filename().string().rfind("vantor-", 0), 0u) << temporary;
+    EXPECT_EQ(std::filesystem::status(temporary.parent_path()).permissions(), std::filesystem::perms::owner_all);
+    {
+      Started other(disc.paths.iso, "");
+      ASSERT_TRUE(other.ok) << other.err;
+      EXPECT_NE(other.port.options.backup, s.port.options.backup) << "each run has its own";
+      testing::internal::CaptureStderr();
+      other.port.Shutdown();
+      testing::internal::GetCapturedStderr();
+    }
     testing::internal::CaptureStderr();
     s.port.Shutdown();
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(std::filesystem::exists(temporary.parent_path()));
   }
+  {
+    // A state saved into a slot beside it keeps the folder.
+    Started s(disc.paths.iso, "");
+    ASSERT_TRUE(s.ok) << s.err;
+    const std::filesystem::path slot = s.port.StatePath(1);
+    std::string message;
+    ASSERT_TRUE(s.port.SaveState(slot.string(), message)) << message;
+    testing::internal::CaptureStderr();
+    s.port.Shutdown();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(s.port.options.backup));
+    EXPECT_TRUE(std::filesystem::exists(slot));
+    std::filesystem::remove_all(slot.parent_path());
+  }
+  std::string chosen;
   {
     // A start-up that fails after the backup was chosen leaves no image behind.
     port::Port port;
@@ -191,8 +220,10 @@ TEST(FrontendStartup, BackupFolderIsMadeAndATemporaryImageGoesAtExit) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(port.Init());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot read the movie '" + port.options.movie + "'\n");
+    chosen = port.options.backup;
+    ASSERT_FALSE(chosen.empty());
   }
-  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(chosen).parent_path()));
 }
 
 // A backup path that holds no image stops the start with one line and is
