@@ -198,7 +198,8 @@ template <unsigned kShape> [[gnu::always_inline]] inline void RunStep(Dsp& d, Ds
     d.ADRS = static_cast<uint16_t>(shift == 3 ? (S >> 12) & 0xFFF : (inputs >> 16) & 0xFFF);
 }
 
-// The form a decoded step runs in: 128 of them, the switch below has each.
+// The form a decoded step runs in: one of 128 (a number below 128 by its
+// seven bits), each a case of the switch below.
 uint8_t ShapeOf(const DspStep& st) {
   return static_cast<uint8_t>(st.input | st.YSEL << 2 | st.SHIFT << 4 | ((st.flags & DspStep::kRare) != 0 ? 64 : 0));
 }
@@ -218,7 +219,6 @@ template <bool kGenericForm = false>
   const DspStep& st = steps[current];
   if constexpr (kGenericForm) {
     RunStep<kGeneric>(d, r, st);
-    return;
   } else {
 #define VANTOR_DSP_SHAPE(k)                                                                                       \
   case k: RunStep<k>(d, r, st); break;
@@ -239,6 +239,7 @@ template <bool kGenericForm = false>
 #undef VANTOR_DSP_SHAPES8
 #undef VANTOR_DSP_SHAPE
 }
+
 // After step 127: the next sample's first step, MIXS bank and ring buffer
 // position.
 void TurnSample(Dsp& d, DspRegs& r) {
