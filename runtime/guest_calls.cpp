@@ -255,13 +255,26 @@ bool EndPlacedCall(Runtime& rt, Runtime::FrameStack& frames, uint32_t slot, bool
   return true;
 }
 
-// The end of a call that is not a straight return through the return hint
-// with its frame off the ring. A frame that never went onto the ring was
-// never cut; when the call did not come straight back, or its caller's code
-// no longer stands, the frame stays, with the open ones below it, so that
-// the dispatcher takes the caller up at its return address.
-[[gnu::noinline]] bool EndCallOutOfLine(Runtime& rt, Runtime::CpuState& state, uint32_t slot, bool straight) {
+// Whether the callee came straight back to the frame's return address, with
+// nothing that stops its caller. Each flag on its own: the callee has just
+// stored them a byte at a time.
+inline bool Straight(const Runtime::CpuState& state, const machine::SH2& cpu, uint64_t cycleLimit,
+                     const Runtime::Frame& frame) {
+  return !state.resumeEntry && !machine::Flag(cpu.delaySlot) && !machine::Flag(cpu.interruptPending) &&
+         cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
+}
+
+// The end of the innermost open call when it is not a straight return
+// through the return hint with its frame off the ring. A frame that never
+// went onto the ring was never cut; when the call did not come straight
+// back, or its caller's code no longer stands, the frame stays, with the
+// open ones below it, so that the dispatcher takes the caller up at its
+// return address.
+[[gnu::noinline]] bool EndCallOutOfLine(Runtime& rt, Runtime::CpuState& state, const machine::SH2& cpu,
+                                        uint64_t cycleLimit) {
   Runtime::FrameStack& frames = state.frames;
+  const uint32_t slot = frames.InnermostCall();
+  const bool straight = Straight(state, cpu, cycleLimit, frames.FrameAt(slot));
   if (frames.Placed(slot))
     return EndPlacedCall(rt, frames, slot, straight);
   if (!straight || !ReturnValid(rt, state, frames.FrameAt(slot))) {
@@ -297,14 +310,11 @@ bool EndPlacedCall(Runtime& rt, Runtime::FrameStack& frames, uint32_t slot, bool
   state.current = frame.entry;
   --state.depth;
 
-  // Each flag on its own: the callee has just stored them a byte at a time.
-  const bool straight = !state.resumeEntry && !machine::Flag(cpu.delaySlot) &&
-                        !machine::Flag(cpu.interruptPending) && cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
   Runtime& after = *g_rt; // the same runtime, read again
   // Never on the ring, so nothing cut it: a straight return leaves the
   // ring as it found it.
-  if (!straight || frames.Placed(slot) || !ReturnHinted(state, frame)) [[unlikely]]
-    return EndCallOutOfLine(after, state, slot, straight);
+  if (!Straight(state, cpu, cycleLimit, frame) || frames.Placed(slot) || !ReturnHinted(state, frame)) [[unlikely]]
+    return EndCallOutOfLine(after, state, cpu, cycleLimit);
   frames.EndUnplacedCall(slot);
   ++after.nativeReturns;
   return true;
