@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -268,8 +267,6 @@ struct Runtime {
     Entry* entry = nullptr;
   };
   static constexpr uint32_t kCalleeHints = 64; // per processor, by pc
-  // The hint slot of a guest address: bits 1 to 6 (written so that the
-  // slot's byte offset is one mask and one shift).
   // The hint of a guest address in a table of hints: bits 1 to 6 pick it,
   // and give its byte offset with one mask and one shift.
   template <class Hint>
