@@ -149,10 +149,7 @@ Entry* SelectCallee(Runtime& rt, Region& region, uint32_t offset, uint32_t& star
 }
 
 bool SameFrame(const Runtime::Frame& a, const Runtime::Frame& b) {
-  // Block index and return address as they lie side by side in memory, so
-  // that the two compare as one.
-  const auto place = [](const Runtime::Frame& f) { return uint64_t{f.returnPc} << 32 | f.blockIndex; };
-  return a.entry == b.entry && place(a) == place(b);
+  return a.entry == b.entry && a.Place() == b.Place();
 }
 
 // The callee a guest call to pc runs natively, with its block to start at,
@@ -189,6 +186,11 @@ void RecordResumePoint(Runtime::CpuState& state, machine::SH2& cpu, Entry& entry
   cpu.resumeBlock = 0;
 }
 
+// The same for the run of the current entry (out of line, as it is rare).
+[[gnu::noinline]] void RecordCurrentResumePoint(Runtime::CpuState& state, machine::SH2& cpu) {
+  RecordResumePoint(state, cpu, *state.current);
+}
+
 // Run, for the processor's own call state.
 inline void RunEntry(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, Entry& entry, uint32_t startIndex,
                      uint64_t cycleLimit) {
@@ -204,15 +206,21 @@ inline void RunEntry(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, E
     RecordResumePoint(state, cpu, entry);
 }
 
+// Whether the return hint holds the frame at the current code epoch, so
+// that FrameValid would accept it with nothing compared or counted.
+inline bool ReturnHinted(Runtime::CpuState& state, const Runtime::Frame& frame) {
+  const Runtime::ReturnHint& hint = Runtime::HintOf(state.returnHints, frame.returnPc);
+  return hint.epoch == machine::g_codeEpoch && SameFrame(hint.frame, frame);
+}
+
 // FrameValid, answered from the return hint while it holds.
-inline bool ReturnValid(Runtime& rt, Runtime::CpuState& state, const Runtime::Frame& frame) {
-  Runtime::ReturnHint& hint = state.returnHints[(frame.returnPc >> 1) % Runtime::kReturnHints];
-  if (hint.epoch == machine::g_codeEpoch && SameFrame(hint.frame, frame)) [[likely]]
+bool ReturnValid(Runtime& rt, Runtime::CpuState& state, const Runtime::Frame& frame) {
+  if (ReturnHinted(state, frame))
     return true;
   if (!FrameValid(rt, frame))
     return false;
   if (rt.codeTracking && !rt.verifyCode)
-    hint = {frame, machine::g_codeEpoch};
+    Runtime::HintOf(state.returnHints, frame.returnPc) = {frame, machine::g_codeEpoch};
   return true;
 }
 
@@ -229,7 +237,7 @@ inline bool ReturnValid(Runtime& rt, Runtime::CpuState& state, const Runtime::Fr
 // The end of a call whose frame went onto the ring while it ran: the frame
 // counts only where the call put it, and it goes (with every newer one)
 // when the callee came straight back.
-[[gnu::noinline]] bool EndPlacedCall(Runtime& rt, Runtime::FrameStack& frames, uint32_t slot, bool straight) {
+bool EndPlacedCall(Runtime& rt, Runtime::FrameStack& frames, uint32_t slot, bool straight) {
   const Runtime::FrameStack::OpenCall call = frames.CallAt(slot);
   frames.EndCall(slot);
   // The frame is still in place when nothing cut the ring below it (or,
@@ -247,13 +255,107 @@ inline bool ReturnValid(Runtime& rt, Runtime::CpuState& state, const Runtime::Fr
   return true;
 }
 
-// A call whose frame never went onto the ring and that did not come
-// straight back: the frame stays, with the open ones below it, so that the
-// dispatcher takes the caller up at its return address.
-[[gnu::noinline]] void LeaveFrame(Runtime::FrameStack& frames, uint32_t slot) {
-  frames.PlaceOpenCalls();
-  frames.Close(frames.CallAt(slot).outer);
-  frames.EndCall(slot);
+// Whether the callee came straight back to the frame's return address, with
+// nothing that stops its caller. Each flag on its own: the callee has just
+// stored them a byte at a time.
+inline bool Straight(const Runtime::CpuState& state, const machine::SH2& cpu, uint64_t cycleLimit,
+                     const Runtime::Frame& frame) {
+  return !state.resumeEntry && !machine::Flag(cpu.delaySlot) && !machine::Flag(cpu.interruptPending) &&
+         cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
+}
+
+// The end of the innermost open call when it is not a straight return
+// through the return hint with its frame off the ring. A frame that never
+// went onto the ring was never cut; when the call did not come straight
+// back, or its caller's code no longer stands, the frame stays, with the
+// open ones below it, so that the dispatcher takes the caller up at its
+// return address.
+[[gnu::noinline]] bool EndCallOutOfLine(Runtime& rt, Runtime::CpuState& state, const machine::SH2& cpu,
+                                        uint64_t cycleLimit) {
+  Runtime::FrameStack& frames = state.frames;
+  const uint32_t slot = frames.InnermostCall();
+  const bool straight = Straight(state, cpu, cycleLimit, frames.FrameAt(slot));
+  if (frames.Placed(slot))
+    return EndPlacedCall(rt, frames, slot, straight);
+  if (!straight || !ReturnValid(rt, state, frames.FrameAt(slot))) {
+    frames.PlaceOpenCalls();
+    frames.Close(frames.CallAt(slot).outer);
+    frames.EndCall(slot);
+    return false;
+  }
+  frames.EndUnplacedCall(slot);
+  ++rt.nativeReturns;
+  return true;
+}
+
+// A call with its frame open: runs the callee and ends the call. Only the
+// processor, the cycle limit and the call state are kept across the run:
+// every nested call has ended and every nested run put current back, so
+// this call is the innermost open one and current is still the callee.
+[[gnu::always_inline]] inline bool RunOpenCall(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, Entry& callee,
+                        uint32_t startIndex, uint64_t cycleLimit) {
+  ++state.depth;
+  state.current = &callee;
+  cpu.resumeBlock = 0;
+  if (rt.mode == kModeNative) [[likely]] // the selected callee has native code
+    callee.native(cpu, cycleLimit, startIndex);
+  else
+    Interpret(cpu, callee, startIndex, cycleLimit);
+
+  if (cpu.resumeBlock) [[unlikely]]
+    RecordCurrentResumePoint(state, cpu);
+  Runtime::FrameStack& frames = state.frames;
+  const uint32_t slot = frames.InnermostCall();
+  const Runtime::Frame frame = frames.FrameAt(slot);
+  state.current = frame.entry;
+  --state.depth;
+
+  Runtime& after = *g_rt; // the same runtime, read again
+  // Never on the ring, so nothing cut it: a straight return leaves the
+  // ring as it found it.
+  if (!Straight(state, cpu, cycleLimit, frame) || frames.Placed(slot) || !ReturnHinted(state, frame)) [[unlikely]]
+    return EndCallOutOfLine(after, state, cpu, cycleLimit);
+  frames.EndUnplacedCall(slot);
+  ++after.nativeReturns;
+  return true;
+}
+
+// RunOpenCall for a frame that might drop the oldest one from a full ring:
+// the open frames go onto it first.
+[[gnu::noinline]] bool PlaceAndRunOpenCall(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu,
+                                           Entry& callee, uint32_t startIndex, uint64_t cycleLimit) {
+  state.frames.PlaceOpenCalls();
+  return RunOpenCall(rt, state, cpu, callee, startIndex, cycleLimit);
+}
+
+// A call to the selected callee: counted, then made with a frame to return
+// to when there is a block to return to in translated code.
+[[gnu::always_inline]] inline bool CallSelected(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, uint64_t cycleLimit,
+                         int returnBlockIndex, uint32_t returnPc, Entry& callee, uint32_t startIndex) {
+  ++callee.runs;
+  ++rt.nativeCalls;
+  Entry* const caller = state.current;
+  if (returnBlockIndex < 0 || !caller) [[unlikely]] {
+    if (returnBlockIndex < 0)
+      ++rt.callsWithoutReturnBlock;
+    return CallWithoutFrame(rt, state, cpu, callee, startIndex, cycleLimit);
+  }
+  if (state.frames.BeginCall({caller, static_cast<uint32_t>(returnBlockIndex), returnPc})) [[unlikely]]
+    return PlaceAndRunOpenCall(rt, state, cpu, callee, startIndex, cycleLimit);
+  return RunOpenCall(rt, state, cpu, callee, startIndex, cycleLimit);
+}
+
+// A call whose callee hint does not hold: the callee is selected (and
+// hinted) first.
+[[gnu::noinline]] bool CallSelecting(Runtime& rt, Runtime::CpuState& state, machine::SH2& cpu, uint64_t cycleLimit,
+                                     int returnBlockIndex, uint32_t returnPc) {
+  const uint32_t pc = cpu.pc;
+  uint32_t startIndex = 0;
+  Entry* const callee =
+      SelectNativeCallee(rt, Runtime::HintOf(state.hints, pc), pc, startIndex);
+  if (!callee)
+    return false;
+  return CallSelected(rt, state, cpu, cycleLimit, returnBlockIndex, returnPc, *callee, startIndex);
 }
 
 } // namespace
@@ -265,7 +367,7 @@ void Run(Runtime& rt, machine::SH2& cpu, Entry& entry, uint32_t startIndex, uint
 bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t returnPc) {
   Runtime* const rt = g_rt.get();
   // With native calls switched off no hint is ever kept, so the selection
-  // below tells.
+  // tells.
   if (!rt || cpu.interruptPending || cpu.cycles >= cycleLimit)
     return false;
   // (Chosen rather than indexed, so that the compiler keeps the address.)
@@ -273,58 +375,10 @@ bool Call(machine::SH2& cpu, uint64_t cycleLimit, int returnBlockIndex, uint32_t
   if (state.depth >= kMaxCallDepth)
     return false;
   const uint32_t pc = cpu.pc;
-  Runtime::CalleeHint& hint = state.hints[(pc >> 1) % Runtime::kCalleeHints];
-  Entry* callee = hint.entry;
-  uint32_t startIndex = hint.startIndex;
-  if (hint.pc != pc || hint.epoch != machine::g_codeEpoch) [[unlikely]] {
-    callee = SelectNativeCallee(*rt, hint, pc, startIndex);
-    if (!callee)
-      return false;
-  }
-  ++callee->runs;
-  ++rt->nativeCalls;
-  Entry* const caller = state.current;
-  if (returnBlockIndex < 0 || !caller) [[unlikely]] {
-    if (returnBlockIndex < 0)
-      ++rt->callsWithoutReturnBlock;
-    return CallWithoutFrame(*rt, state, cpu, *callee, startIndex, cycleLimit);
-  }
-
-  Runtime::FrameStack& frames = state.frames;
-  frames.BeginCall({caller, static_cast<uint32_t>(returnBlockIndex), returnPc});
-  ++state.depth;
-  state.current = callee;
-  cpu.resumeBlock = 0;
-  if (rt->mode == kModeNative) [[likely]] // the selected callee has native code
-    callee->native(cpu, cycleLimit, startIndex);
-  else
-    Interpret(cpu, *callee, startIndex, cycleLimit);
-
-  // Read back rather than kept across the run: every nested call has ended
-  // and every nested run put current back, so this call is the innermost
-  // open one and current is still the callee.
-  const uint32_t slot = frames.InnermostCall();
-  const Runtime::Frame frame = frames.CallAt(slot).frame;
-  if (cpu.resumeBlock) [[unlikely]]
-    RecordResumePoint(state, cpu, *state.current);
-  state.current = frame.entry;
-  --state.depth;
-
-  // Each flag on its own: the callee has just stored them a byte at a time.
-  const bool straight = !state.resumeEntry && !machine::Flag(cpu.delaySlot) &&
-                        !machine::Flag(cpu.interruptPending) && cpu.cycles < cycleLimit && cpu.pc == frame.returnPc;
-  Runtime& after = *g_rt; // the same runtime, read again
-  if (frames.Placed(slot)) [[unlikely]]
-    return EndPlacedCall(after, frames, slot, straight);
-  // Never on the ring, so nothing cut it: a straight return leaves the
-  // ring as it found it.
-  if (!straight || !ReturnValid(after, state, frame)) [[unlikely]] {
-    LeaveFrame(frames, slot);
-    return false;
-  }
-  frames.EndUnplacedCall(slot);
-  ++after.nativeReturns;
-  return true;
+  const Runtime::CalleeHint& hint = Runtime::HintOf(state.hints, pc);
+  if (hint.pc != pc || hint.epoch != machine::g_codeEpoch) [[unlikely]]
+    return CallSelecting(*rt, state, cpu, cycleLimit, returnBlockIndex, returnPc);
+  return CallSelected(*rt, state, cpu, cycleLimit, returnBlockIndex, returnPc, *hint.entry, hint.startIndex);
 }
 
 void StateLoaded() {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -91,6 +90,9 @@ struct Runtime {
     Entry* entry = nullptr;
     uint32_t blockIndex = 0;
     uint32_t returnPc = 0;
+    // Block index and return address as one word, as they lie side by side
+    // in memory.
+    uint64_t Place() const { return uint64_t{returnPc} << 32 | blockIndex; }
   };
   // One caller/callee pair of the calls report: first arguments and return address.
   struct Call {
@@ -155,11 +157,13 @@ struct Runtime {
       ring_[(first_ + count_) % kMaxFrames] = frame;
       ++count_;
       ++perKey_[Key(frame.returnPc)];
+      room_ = kMaxFrames - count_;
     }
     void pop_back() {
       --count_;
       --perKey_[Key(ring_[(first_ + count_) % kMaxFrames].returnPc)];
       lowWater_ = std::min(lowWater_, count_);
+      room_ = kMaxFrames - count_;
     }
     // Keeps the oldest n frames (n at most size()).
     void resize(size_t n) {
@@ -167,32 +171,37 @@ struct Runtime {
         --perKey_[Key((*this)[i].returnPc)];
       count_ = static_cast<uint32_t>(std::min<size_t>(count_, n));
       lowWater_ = std::min(lowWater_, count_);
+      room_ = kMaxFrames - count_;
     }
     // Empties the stack and frees its storage.
     void Release() {
       ring_.reset();
       first_ = count_ = lowWater_ = 0;
+      room_ = kMaxFrames;
       perKey_.fill(0);
       open_ = placed_ = 0;
     }
 
-    // A native call begins with its frame (at most kMaxCallDepth at once);
-    // returns its slot. A frame that might drop the oldest one from a full
-    // ring is placed at once, with every open frame below it (placing early
-    // changes nothing but the cost).
-    uint32_t BeginCall(const Frame& frame) {
+    // A native call begins with its frame (at most kMaxCallDepth at once)
+    // in the next slot. Returns true when the frame might drop the oldest
+    // one from a full ring: then the caller places it at once, with every
+    // open frame below it (placing early changes nothing but the cost).
+    bool BeginCall(const Frame& frame) {
       const uint32_t slot = open_;
-      // Stored whole (as the call reads it back soon after), so that the
-      // reads take the stored values instead of waiting for the stores.
-      std::memcpy(&calls_[slot].frame, &frame, sizeof frame);
+      // Stored as the call reads it back soon after, so that the reads take
+      // the stored values instead of waiting for the stores.
+      openEntries_[slot] = frame.entry;
+      openPlaces_[slot] = frame.Place();
       open_ = slot + 1;
-      if (count_ + open_ > kMaxFrames)
-        PlaceOpenCalls();
-      return slot;
+      return open_ > room_;
     }
     // Whether the call at slot has its frame on the ring.
     bool Placed(uint32_t slot) const { return slot < placed_; }
-    const OpenCall& CallAt(uint32_t slot) const { return calls_[slot]; }
+    Frame FrameAt(uint32_t slot) const {
+      const uint64_t place = openPlaces_[slot];
+      return {openEntries_[slot], static_cast<uint32_t>(place), static_cast<uint32_t>(place >> 32)};
+    }
+    OpenCall CallAt(uint32_t slot) const { return {FrameAt(slot), marks_[slot].pushed, marks_[slot].outer}; }
     // The open call at slot ends; every newer one has ended, so it is the
     // innermost.
     void EndCall(uint32_t slot) {
@@ -207,10 +216,9 @@ struct Runtime {
     // first, each pushed and opened as at the start of its call.
     void PlaceOpenCalls() {
       for (; placed_ < open_; ++placed_) {
-        OpenCall& call = calls_[placed_];
-        push_back(call.frame);
-        call.pushed = count_;
-        call.outer = Open();
+        push_back(FrameAt(placed_));
+        marks_[placed_].pushed = count_;
+        marks_[placed_].outer = Open();
       }
     }
 
@@ -227,45 +235,66 @@ struct Runtime {
 
   private:
     static uint32_t Key(uint32_t pc) { return pc >> 1 & 255; }
-    std::unique_ptr<Frame[]> ring_;
+    // What every call reads first, together.
     uint32_t first_ = 0, count_ = 0;
-    uint32_t lowWater_ = 0; // the fewest frames since the innermost Open
-    std::array<uint16_t, 256> perKey_ = {};
-    std::array<OpenCall, kMaxCallDepth> calls_;
+    uint32_t room_ = kMaxFrames; // kMaxFrames - count_
     uint32_t open_ = 0;   // calls in progress
     uint32_t placed_ = 0; // how many of them, oldest first, have their frames on the ring
+    uint32_t lowWater_ = 0; // the fewest frames since the innermost Open
+    std::unique_ptr<Frame[]> ring_;
+    std::array<uint16_t, 256> perKey_ = {};
+    // The open calls' frames (entry and place apart, so that a slot is an
+    // index scaled by 8) and their places on the ring.
+    struct Mark {
+      uint32_t pushed = 0;
+      uint32_t outer = 0;
+    };
+    std::array<Entry*, kMaxCallDepth> openEntries_;
+    std::array<uint64_t, kMaxCallDepth> openPlaces_;
+    std::array<Mark, kMaxCallDepth> marks_;
   };
   // The callee a guest call to pc selected, reused while the code epoch is
   // the one it was selected at and no entry was added since (AddBlock forgets
   // every hint): the chain walk would select it again, from cached verdicts
   // only. Kept only while those verdicts are cached (code tracking on, no
   // audit).
-  struct CalleeHint {
+  // (Hint records are 32 bytes, so that a slot's address is its index
+  // shifted.)
+  struct alignas(32) CalleeHint {
     uint32_t pc = 0;
     uint32_t startIndex = 0;
     uint64_t epoch = 0; // below every code epoch: no hint
     Entry* entry = nullptr;
   };
   static constexpr uint32_t kCalleeHints = 64; // per processor, by pc
+  // The hint of a guest address in a table of hints: bits 1 to 6 pick it,
+  // and give its byte offset with one mask and one shift.
+  template <class Hint>
+  static Hint& HintOf(std::array<Hint, kCalleeHints>& hints, uint32_t pc) {
+    static_assert(sizeof(Hint) == 32);
+    return *reinterpret_cast<Hint*>(reinterpret_cast<char*>(hints.data()) + (pc & (kCalleeHints - 1) << 1) * 16);
+  }
   // A frame FrameValid found good while verdicts are cached: it stays good
   // (its verdict cached, nothing compared or counted) until the code epoch
   // moves, so a call's straight return checks it again without working out
   // where its code lies.
-  struct ReturnHint {
+  struct alignas(32) ReturnHint {
     Frame frame;
     uint64_t epoch = 0; // below every code epoch: no hint
   };
-  static constexpr uint32_t kReturnHints = 64; // per processor, by return address
+  static constexpr uint32_t kReturnHints = kCalleeHints; // per processor, by return address (HintOf)
   // Per-processor call and resume state; index 0 = master, 1 = slave.
-  struct CpuState {
-    std::array<CalleeHint, kCalleeHints> hints;
-    std::array<ReturnHint, kReturnHints> returnHints;
-    FrameStack frames;
+  // What every call reads and writes comes first, on one cache line with
+  // the start of the frame stack.
+  struct alignas(64) CpuState {
     Entry* resumeEntry = nullptr;
-    uint32_t resumeIndex = 0;
-    uint32_t resumePc = 0;
     Entry* current = nullptr; // the entry whose code is running
     uint32_t depth = 0;       // nested native calls
+    uint32_t resumeIndex = 0;
+    uint32_t resumePc = 0;
+    FrameStack frames;
+    std::array<CalleeHint, kCalleeHints> hints;
+    std::array<ReturnHint, kReturnHints> returnHints;
   };
 
   Runtime() = default;
