@@ -24,9 +24,7 @@ using video_testing::VideoRig;
 
 namespace {
 
-enum : uint32_t {
-  kScxin0 = 0x70, kBktau = 0xAC, kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0, kClofen = 0x110, kCoar = 0x114,
-};
+using namespace vantor::video::vdp2reg;
 
 // NBG0: a 256-colour bitmap with a diagonal pattern and transparent holes;
 // back colour per line; colour RAM a gradient.

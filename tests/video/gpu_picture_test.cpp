@@ -18,8 +18,7 @@ using video_testing::CommandWords;
 
 namespace {
 
-enum : uint32_t { kTvmd = 0x00, kBktau = 0xAC, kSpctl = 0xE0, kSdctl = 0xE2, kPrisa = 0xF0, kClofen = 0x110,
-                  kCoar = 0x114 };
+using namespace vantor::video::vdp2reg;
 
 uint32_t Rgb(uint16_t c) { return 0xFF000000u | (WidenRgb555(c) & 0xFFFFFF); }
 

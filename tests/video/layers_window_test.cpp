@@ -18,10 +18,9 @@ struct Write {
   uint16_t value;
 };
 
-enum : uint32_t {
-  kTvmd = 0x00, kW0 = 0xC0, kW1 = 0xC8, kWctla = 0xD0, kWctlb = 0xD2, kWctlc = 0xD4, kWctld = 0xD6,
-  kLwta0u = 0xD8, kLwta0l = 0xDA,
-};
+using namespace vantor::video::vdp2reg;
+// The first of each window's four position registers.
+enum : uint32_t { kW0 = kWpsx0, kW1 = kWpsx1 };
 // WCTL bits of one user.
 enum : uint16_t {
   kW0Area = 0x01, kW0On = 0x02, kW1Area = 0x04, kW1On = 0x08, kSpriteArea = 0x10, kSpriteOn = 0x20, kAnd = 0x80,
